@@ -1,0 +1,28 @@
+#pragma once
+// The commands of lorvane-cli. Each takes the arguments after its name and returns the
+// exit status: 0 done, 1 the job failed or an input was refused, 2 wrong usage.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lorvane::cli {
+
+using Args = std::span<const std::string>;
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;  // one line for the overall help
+  int (*run)(Args args);
+};
+
+int RunConvert(Args args);
+int RunPack(Args args);
+int RunDownload(Args args);
+int RunTestPrint(Args args);
+int RunPorts(Args args);
+
+// True when `args` asks for the command's help (-h or --help anywhere).
+bool WantsHelp(Args args);
+
+}  // namespace lorvane::cli

@@ -1,0 +1,65 @@
+// lorvane-cli: the jobs of the desktop program without a window.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "version.h"
+
+namespace lorvane::cli {
+namespace {
+
+constexpr Command kCommands[] = {
+    {"convert", "convert IMAGE OUT.pcx          one PCX/BMP/JPEG file -> its one-bit PCX logo",
+     RunConvert},
+    {"pack", "pack [-o IMAGE.bin] FILE...    load FILE... in order: listing, download image",
+     RunPack},
+    {"download",
+     "download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
+     "                                 load, connect, download, answer the print prompt",
+     RunDownload},
+    {"test-print", "test-print PORT N              print stored logo N (0..59)", RunTestPrint},
+    {"ports", "ports                          the port list, one \"COMn  device\" a line", RunPorts},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "Usage: lorvane-cli COMMAND [ARGS...]\n\nCommands:\n");
+  for (const Command& c : kCommands) std::fprintf(to, "  %.*s\n", int(c.synopsis.size()), c.synopsis.data());
+  std::fprintf(to,
+               "\nPORT is COMn (through the port list) or --device PATH (a tty device).\n"
+               "Every command takes --help. Exit status: 0 done, 1 failed or refused, 2 wrong usage.\n");
+}
+
+}  // namespace
+
+bool WantsHelp(Args args) {
+  for (const std::string& a : args)
+    if (a == "-h" || a == "--help") return true;
+  return false;
+}
+
+}  // namespace lorvane::cli
+
+int main(int argc, char** argv) {
+  using namespace lorvane::cli;
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  const std::string& name = all.front();
+  if (name == "--version") {
+    std::printf("lorvane-cli %s\n", LORVANE_VERSION);
+    return 0;
+  }
+  if (name == "-h" || name == "--help" || name == "help") {
+    PrintUsage(stdout);
+    return 0;
+  }
+  for (const Command& c : kCommands)
+    if (c.name == name) return c.run(Args(all).subspan(1));
+  std::fprintf(stderr, "lorvane-cli: unknown command '%s'\n\n", name.c_str());
+  PrintUsage(stderr);
+  return 2;
+}

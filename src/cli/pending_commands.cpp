@@ -1,0 +1,20 @@
+// Commands whose subsystems are still being built; each moves to its own file when done.
+#include <cstdio>
+
+#include "cli/commands.h"
+
+namespace lorvane::cli {
+namespace {
+int NotBuiltYet(const char* name) {
+  std::fprintf(stderr, "lorvane-cli: '%s' is not built yet\n", name);
+  return 1;
+}
+}  // namespace
+
+int RunConvert(Args) { return NotBuiltYet("convert"); }
+int RunPack(Args) { return NotBuiltYet("pack"); }
+int RunDownload(Args) { return NotBuiltYet("download"); }
+int RunTestPrint(Args) { return NotBuiltYet("test-print"); }
+int RunPorts(Args) { return NotBuiltYet("ports"); }
+
+}  // namespace lorvane::cli

@@ -1,0 +1,84 @@
+#pragma once
+// The services the core asks of whatever front end shows it: the desktop window, the
+// command-line tool, or a test. Each is a small interface; a front end usually implements
+// all of them in one class. Nothing here shows anything by itself.
+//
+// Threads: the core calls these from the user-interface thread (the thread that owns the
+// front end's event loop) and, where a method says so, from the receive thread and the
+// download worker. A front end marshals those calls to its own thread as stated.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// The terminal log and the status bar.
+class TerminalHost {
+ public:
+  virtual ~TerminalHost() = default;
+
+  // Appends program text to the log. `chars` has already been through the posting rules
+  // (see posted_text.h): every byte is one character to handle as program text, in order.
+  // Any thread; returns at once and never waits for the user-interface thread.
+  virtual void ShowProgramText(std::string_view chars) = 0;
+
+  // Sets status pane 0, 1 or 2. Any thread; from a thread other than the user-interface
+  // thread it returns only once the pane shows the text, so the caller may reuse its buffer.
+  virtual void SetStatusPaneText(int pane, std::string_view text) = 0;
+};
+
+// The two response timers of a download run (ids 1 and 3). Ticks come back to the core on
+// the user-interface thread through DownloadRun's tick entry point.
+class ResponseTimers {
+ public:
+  virtual ~ResponseTimers() = default;
+
+  // Starts (or restarts) timer `id` with the given period. User-interface thread only.
+  virtual void StartTimer(int id, std::chrono::milliseconds period) = 0;
+
+  // Stops timer `id`; no tick of it arrives afterwards. Any thread: from another thread the
+  // stop is queued to the user-interface thread and this returns at once, never waiting.
+  virtual void StopTimer(int id) = 0;
+};
+
+// The progress display of a transfer (a dialog with a bar from 0 to 100).
+class ProgressDisplay {
+ public:
+  virtual ~ProgressDisplay() = default;
+  // All three are called from the download worker; the front end shows them on its own
+  // thread. Open comes before the first write and Close after the end-of-run prompt.
+  virtual void OpenProgress() = 0;
+  virtual void SetProgress(int percent) = 0;
+  virtual void CloseProgress() = 0;
+};
+
+// A modal message: an English text (the window translates it when it knows the text),
+// a caption (empty means the application's name) and whether the warning icon shows.
+struct UserMessage {
+  std::string text;
+  std::string caption;
+  bool warningIcon = true;
+};
+
+// Every modal question the core asks. The window answers with real dialogs; the
+// command-line tool and the tests answer from a script.
+class UserQuestions {
+ public:
+  virtual ~UserQuestions() = default;
+
+  // The load command's open-file dialog: one PCX, BMP or JPEG file, starting at
+  // `previousPath` (empty the first time). Returns the chosen path, or nothing on Cancel.
+  // User-interface thread.
+  virtual std::optional<std::string> ChooseImageFile(const std::string& previousPath) = 0;
+
+  // A message box with an OK button; returns when it is dismissed. User-interface thread.
+  virtual void ShowMessage(const UserMessage& message) = 0;
+
+  // A Yes/No question with No as the default; true for Yes. Called from the download
+  // worker: the front end asks on its own thread and the worker waits for the answer.
+  virtual bool AskYesNo(const UserMessage& question) = 0;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,26 @@
+#pragma once
+// How text reaches the terminal log: the posting rules that every part of the program and
+// every thread goes through. Bell, backspace and carriage return bytes are dropped, so a
+// program line ending in CR LF shows as a plain line feed; a byte of 0x80 or above is a lead
+// byte and travels with the byte after it; a zero byte is joined with the byte after it like
+// a lead byte and never shows, and that following byte passes unchecked.
+
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+class TerminalHost;
+
+// The characters that `text` becomes in the log, in order (a double-byte character as its
+// two bytes, lead byte first; a lead byte at the very end alone).
+std::string ProgramCharsFromPostedText(std::string_view text);
+
+// Applies the posting rules to `length` bytes of `text` and hands the result to the host.
+// Returns 1 whatever happens; a length of 0 or below posts nothing.
+int PostTextToView(TerminalHost& host, const char* text, int length);
+inline int PostTextToView(TerminalHost& host, std::string_view text) {
+  return PostTextToView(host, text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace lorvane
