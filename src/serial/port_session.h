@@ -1,0 +1,71 @@
+#pragma once
+// The one serial connection of the program: opening, configuring and closing the port
+// (termios underneath), the receive thread that shows what the printer sends and applies
+// the handshake answer rules, and the block writer through which every byte goes out.
+// Every outcome is reported twice: a line in the log and text in status panes 0 to 2.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "config/connection_settings.h"
+#include "serial/block_writer.h"
+#include "serial/handshake_flags.h"
+#include "terminal/command_enables.h"
+#include "terminal/front_end.h"
+
+namespace lorvane {
+
+// What the session reports to and shares with the rest of the program.
+struct PortSessionLinks {
+  TerminalHost& host;         // log lines and status panes
+  ResponseTimers& timers;     // the receive thread stops timer 3 when a '.' arrives
+  CommandEnables& enables;    // the '.' rule and a lost port change them
+  HandshakeFlags& handshake;  // the answer rules read and write these
+};
+
+class PortSession : public BlockWriter {
+ public:
+  explicit PortSession(PortSessionLinks links);
+  // Closes an open port without logging and joins the receive thread.
+  ~PortSession() override;
+  PortSession(const PortSession&) = delete;
+  PortSession& operator=(const PortSession&) = delete;
+
+  // Loads the settings from the settings store. Returns 1.
+  int InitPortSession();
+
+  // Opens COM<portNumber> (through the port list, or the device override), configures it,
+  // starts the receive thread and raises DTR. Nonzero when all of that succeeded; 0 otherwise,
+  // and the port is then closed. Logs its result either way. User-interface thread.
+  int OpenPort();
+
+  // Wakes and joins the receive thread, drops DTR, purges and closes the port, logs
+  // "Disconnection". Always 1; the port is closed whatever happened. User-interface thread.
+  int ClosePort();
+
+  // Maps the settings onto the open port. Nonzero when the port took them; 0 when no port
+  // is open or it refused them. Shows the Base line in status pane 1 in every case.
+  int ApplyLineSettings();
+
+  // The port is open (the receive thread clears this when the device goes away). Any thread.
+  bool connected() const;
+
+  // The in-memory settings; the dialogs edit them on the user-interface thread.
+  ConnectionSettings& settings();
+  const ConnectionSettings& settings() const;
+
+  // Opens this device path instead of the one the port list maps COMn to (empty: none).
+  void SetDeviceOverride(std::string devicePath);
+
+  // BlockWriter: one write at a time (a mutex), blocks until the bytes are out. A write the
+  // write time-out cut short, or any other failure, shows "<CE-%u>" and is not complete.
+  WriteOutcome WriteBlock(std::span<const uint8_t> bytes) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;  // the termios side
+};
+
+}  // namespace lorvane
