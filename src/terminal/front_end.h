@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/dialog_forms.h"
+
 namespace lorvane {
 
 // The terminal log and the status bar.
@@ -79,6 +81,13 @@ class UserQuestions {
   // A Yes/No question with No as the default; true for Yes. Called from the download
   // worker: the front end asks on its own thread and the worker waits for the answer.
   virtual bool AskYesNo(const UserMessage& question) = 0;
+
+  // The settings dialogs and the logo number of a test print. Each edits its form in place
+  // and returns true on OK; the defaults answer Cancel, for front ends that never show them.
+  // User-interface thread.
+  virtual bool AskSerialPortSetting(SerialSettingForm& /*form*/) { return false; }
+  virtual bool AskNewConnection(NewConnectionForm& /*form*/) { return false; }
+  virtual std::optional<int> AskLogoNumber() { return std::nullopt; }
 };
 
 }  // namespace lorvane
