@@ -1,0 +1,213 @@
+#include "config/port_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "config/settings_store.h"
+
+namespace lorvane {
+namespace {
+
+constexpr std::string_view kNumbersFileName = "TKFw_Download.ports";
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// "COM12" gives 12; anything else (no digits, 0, above 255, trailing text) gives nothing.
+std::optional<uint32_t> ParsePortName(std::string_view name) {
+  if (name.size() < 4 || name.size() > 6) return std::nullopt;
+  for (size_t i = 0; i < 3; ++i)
+    if ((name[i] & ~0x20) != "COM"[i]) return std::nullopt;
+  uint32_t n = 0;
+  for (char c : name.substr(3)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + uint32_t(c - '0');
+  }
+  if (n == 0 || n > kHighestPortNumber) return std::nullopt;
+  return n;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The first few hundred bytes of a small file (sysfs attributes, the numbers file).
+std::string ReadSmallFile(const std::string& path, size_t limit) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return text;
+  std::array<char, 4096> chunk;
+  ssize_t n;
+  while (text.size() < limit && (n = ::read(fd, chunk.data(), chunk.size())) > 0)
+    text.append(chunk.data(), size_t(n));
+  ::close(fd);
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+// by-id link names by the tty name they point at ("ttyUSB0" -> "usb-Maker_Cable_1234-if00-port0").
+std::map<std::string, std::string> ByIdNames(const std::string& byIdFolder) {
+  std::map<std::string, std::string> names;
+  for (const std::string& link : FolderEntries(byIdFolder)) {
+    std::array<char, 4096> target{};
+    const ssize_t n = ::readlink((byIdFolder + "/" + link).c_str(), target.data(), target.size() - 1);
+    if (n <= 0) continue;
+    std::string_view t(target.data(), size_t(n));
+    t = t.substr(t.rfind('/') == std::string_view::npos ? 0 : t.rfind('/') + 1);
+    names.emplace(std::string(t), link);  // the first name (in sorted order) wins
+  }
+  return names;
+}
+
+// The serial devices present, as the paths the list shows and the session opens.
+std::vector<std::string> PresentDevices(const PortListSources& src) {
+  const auto byId = ByIdNames(src.byIdFolder);
+  std::vector<std::string> paths;
+  for (const std::string& name : FolderEntries(src.sysClassTty)) {
+    const std::string base = src.sysClassTty + "/" + name;
+    if (!Exists(base + "/device")) continue;  // virtual consoles, ptmx, console
+    // A serial-core port reports its UART type; 0 means no UART answered at that address.
+    const std::string type(Trim(ReadSmallFile(base + "/type", 32)));
+    if (type == "0" || type == "0\n") continue;
+    const auto link = byId.find(name);
+    paths.push_back(link != byId.end() ? src.byIdFolder + "/" + link->second
+                                       : src.devFolder + "/" + name);
+  }
+  return paths;
+}
+
+std::string NumbersFileText(const std::map<uint32_t, std::string>& numbers) {
+  std::string text = "# Port numbers of the serial devices seen so far, one COMn=device a line.\n";
+  for (const auto& [number, path] : numbers) text += "COM" + std::to_string(number) + "=" + path + "\n";
+  return text;
+}
+
+std::map<uint32_t, std::string> ReadNumbersFile(const std::string& path) {
+  std::map<uint32_t, std::string> numbers;
+  if (path.empty()) return numbers;
+  std::string text = ReadSmallFile(path, 1 << 16);
+  std::replace(text.begin(), text.end(), '\n', ';');
+  for (auto& [number, device] : ParseSerialComm(text)) numbers.emplace(number, std::move(device));
+  return numbers;
+}
+
+uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored, const std::set<uint32_t>& more) {
+  for (uint32_t n = 1; n <= kHighestPortNumber; ++n)
+    if (!stored.contains(n) && !more.contains(n)) return n;
+  return 0;
+}
+
+ComPort MakePort(uint32_t number, std::string devicePath) {
+  ComPort port{number, std::move(devicePath), {}};
+  port.itemText = "COM" + std::to_string(number) + "  " + port.devicePath;
+  return port;
+}
+
+}  // namespace
+
+std::vector<std::pair<uint32_t, std::string>> ParseSerialComm(std::string_view text) {
+  std::vector<std::pair<uint32_t, std::string>> entries;
+  while (!text.empty()) {
+    const size_t end = text.find(';');
+    const std::string_view entry = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    const size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) continue;
+    const auto number = ParsePortName(Trim(entry.substr(0, eq)));
+    const std::string_view path = Trim(entry.substr(eq + 1));
+    if (number && !path.empty()) entries.emplace_back(*number, std::string(path));
+  }
+  return entries;
+}
+
+PortListSources DefaultPortListSources() {
+  PortListSources sources;
+  const std::string folder = SettingsFolder();
+  if (!folder.empty()) sources.numbersFile = folder + "/" + std::string(kNumbersFileName);
+  if (const char* env = std::getenv("LORVANE_SERIALCOMM")) sources.serialComm = env;
+  return sources;
+}
+
+std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
+  const auto extra = ParseSerialComm(sources.serialComm);
+  std::set<uint32_t> extraNumbers;
+  for (const auto& entry : extra) extraNumbers.insert(entry.first);
+
+  std::map<uint32_t, std::string> stored = ReadNumbersFile(sources.numbersFile);
+  std::map<uint32_t, std::string> listed;
+  bool numbered = false;
+  for (const std::string& device : PresentDevices(sources)) {
+    auto known = std::find_if(stored.begin(), stored.end(),
+                              [&](const auto& entry) { return entry.second == device; });
+    if (known == stored.end()) {
+      const uint32_t n = FirstFreeNumber(stored, extraNumbers);
+      if (n == 0) continue;  // all 255 numbers taken
+      known = stored.emplace(n, device).first;
+      numbered = true;
+    }
+    listed[known->first] = device;
+  }
+  if (numbered && !sources.numbersFile.empty())
+    WriteFileAtomically(sources.numbersFile, NumbersFileText(stored), nullptr);
+
+  // The environment's entries win: over a number, and over another number for the same device.
+  for (const auto& [number, device] : extra) {
+    std::erase_if(listed, [&](const auto& entry) { return entry.second == device; });
+    listed[number] = device;
+  }
+  std::vector<ComPort> ports;
+  for (auto& [number, device] : listed) ports.push_back(MakePort(number, std::move(device)));
+  return ports;
+}
+
+std::vector<ComPort> EnumerateComPorts() { return EnumerateComPorts(DefaultPortListSources()); }
+
+std::vector<std::string> SortedItemTexts(const std::vector<ComPort>& ports) {
+  std::vector<std::string> texts;
+  for (const ComPort& port : ports) texts.push_back(port.itemText);
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+std::optional<std::string> DevicePathOfPort(const std::vector<ComPort>& ports, uint32_t number) {
+  for (const ComPort& port : ports)
+    if (port.number == number) return port.devicePath;
+  return std::nullopt;
+}
+
+std::optional<std::string> DevicePathOfPort(uint32_t number) {
+  return DevicePathOfPort(EnumerateComPorts(), number);
+}
+
+std::optional<uint32_t> PortNumberOfDevice(const std::vector<ComPort>& ports, std::string_view devicePath) {
+  for (const ComPort& port : ports)
+    if (port.devicePath == devicePath) return port.number;
+  return std::nullopt;
+}
+
+}  // namespace lorvane

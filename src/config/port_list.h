@@ -1,0 +1,60 @@
+#pragma once
+// The port list: which serial devices are present, each under a "COMn" number. The devices
+// are the entries of /sys/class/tty that have a device behind them (serial-core ports whose
+// type is unknown are left out); a USB adapter is shown by its /dev/serial/by-id name, which
+// stays the same when it is plugged in again. A device keeps its number across runs: the
+// numbers live in a small file beside the settings file, and a new device takes the first
+// free number. The environment variable LORVANE_SERIALCOMM ("COM3=/dev/pts/4;COM5=/dev/ttyUSB0")
+// adds entries or replaces the device of a number; that is how tests and the emulated
+// printer plug in. Nothing here opens a device.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lorvane {
+
+inline constexpr uint32_t kHighestPortNumber = 255;  // port numbers are 8 bits
+
+struct ComPort {
+  uint32_t number = 0;     // 1..255
+  std::string devicePath;  // what the port session opens
+  std::string itemText;    // "COM3  /dev/ttyUSB0": "COM" and the number come first
+  friend bool operator==(const ComPort&, const ComPort&) = default;
+};
+
+// Where the list comes from; the defaults are the machine's. Tests point them elsewhere.
+struct PortListSources {
+  std::string sysClassTty = "/sys/class/tty";
+  std::string devFolder = "/dev";
+  std::string byIdFolder = "/dev/serial/by-id";
+  std::string numbersFile;  // empty: beside the settings file (none when that is unknown)
+  std::string serialComm;   // the LORVANE_SERIALCOMM text
+};
+
+// The machine's sources and LORVANE_SERIALCOMM from the environment.
+PortListSources DefaultPortListSources();
+
+// The ports present, in number order. Saves the numbers file when a new device got a
+// number; when that file cannot be written the numbers still hold for this run.
+std::vector<ComPort> EnumerateComPorts(const PortListSources& sources);
+std::vector<ComPort> EnumerateComPorts();
+
+// The item texts sorted as text, as the port lists of the dialogs show them (COM10 before COM2).
+std::vector<std::string> SortedItemTexts(const std::vector<ComPort>& ports);
+
+// The device of COM<number>, or nothing when the list has no such port.
+std::optional<std::string> DevicePathOfPort(const std::vector<ComPort>& ports, uint32_t number);
+std::optional<std::string> DevicePathOfPort(uint32_t number);
+
+// The number a device path has in the list, or nothing.
+std::optional<uint32_t> PortNumberOfDevice(const std::vector<ComPort>& ports,
+                                           std::string_view devicePath);
+
+// "COM3=/dev/pts/4;COM5=/dev/ttyUSB0" as (number, device) pairs in their order; entries
+// that are not "COMn=PATH" with n from 1 to 255 are skipped.
+std::vector<std::pair<uint32_t, std::string>> ParseSerialComm(std::string_view text);
+
+}  // namespace lorvane

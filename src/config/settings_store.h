@@ -1,0 +1,54 @@
+#pragma once
+// The per-user settings file that keeps the connection settings between runs. It is an INI
+// file, $XDG_CONFIG_HOME/TarvikSystems/TKFw_Download.conf (~/.config/... when unset), whose
+// sections are the three subkeys (SERIAL, OPTION, PRINTER SET) and whose entries are the value
+// names with decimal 32-bit values. Reading never writes; a save writes the whole file to a
+// temporary file, flushes it and renames it over the old one (mode 0600), keeping every entry
+// and line it does not know. Section and value names match without regard to case.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/connection_settings.h"
+
+namespace lorvane {
+
+inline constexpr std::string_view kSettingsKeyPath = "Software\\TarvikSystems\\TKFw_Download";
+inline constexpr std::string_view kSerialSubkey = "Software\\TarvikSystems\\TKFw_Download\\SERIAL";
+inline constexpr std::string_view kOptionSubkey = "Software\\TarvikSystems\\TKFw_Download\\OPTION";
+inline constexpr std::string_view kPrinterSetSubkey =
+    "Software\\TarvikSystems\\TKFw_Download\\PRINTER SET";
+
+// The folder of the settings file ($XDG_CONFIG_HOME/TarvikSystems, else ~/.config/TarvikSystems).
+// Empty when neither XDG_CONFIG_HOME (absolute) nor a home folder is known.
+std::string SettingsFolder();
+// The settings file itself; empty when SettingsFolder() is.
+std::string SettingsFilePath();
+
+// The value `valueName` of the subkey `subkeyPath` (one of the constants above). Returns
+// `defaultValue` when the file, the section or the entry is missing or unreadable, or when
+// the entry is not a decimal number that fits in 32 bits.
+uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueName,
+                          uint32_t defaultValue);
+
+// Sets one value and saves the file. Returns 1 when written; 0 when the subkey path is not
+// one of ours or the file could not be saved (the old file is then left as it was).
+int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value);
+
+// Fills the values that have a default from the file: SERIAL PORT, BAUD, DATA BIT, PARITY,
+// STOP BIT, FLOW and OPTION AUTOWRAP, NEWLINE, LOCALECHO. The 8-bit fields take the low 8 bits.
+// A stored BAUD of 0 loads as 57600 (the line cannot run at 0). startAddress, commMode and
+// the printer-set group are set to 0; they are never loaded.
+void LoadConnectionSettings(ConnectionSettings& settings);
+
+// Writes all 22 values in one save. Returns true when the file was written; on false the old
+// file is left as it was (and `error` says why, when given).
+bool SaveConnectionSettings(const ConnectionSettings& settings, std::string* error = nullptr);
+
+// Writes `contents` to `path` through a temporary file in the same folder: written, flushed,
+// mode 0600, then renamed over `path`, so `path` is always either the old file or the new one.
+// Creates the folder (mode 0700) when missing. False with `error` set on failure.
+bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error);
+
+}  // namespace lorvane
