@@ -1,0 +1,298 @@
+#include "protocol/download_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+
+#include "protocol/command_bytes.h"
+#include "terminal/posted_text.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr size_t kTextBufferSize = 2049;  // at most 2048 characters of any log or pane text
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  std::array<char, kTextBufferSize> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), format, args...);
+  return std::string(buffer.data());
+}
+
+}  // namespace
+
+DownloadRun::DownloadRun(DownloadRunLinks links) : links_(std::move(links)) {}
+
+DownloadRun::~DownloadRun() {
+  links_.timers.StopTimer(kQueryTimerId);
+  links_.timers.StopTimer(kHeaderTimerId);
+  {
+    std::lock_guard lock(pauseMutex_);
+    stopping_ = true;
+  }
+  pauseWake_.notify_all();
+  for (Worker& worker : workers_) worker.thread.join();
+}
+
+bool DownloadRun::Start() {
+  if (!links_.portOpen()) {
+    Post("Not connecting the port!\r\n");
+    return false;
+  }
+  if (links_.image.length == 0) {
+    Post("Not Loading the file!\r\n");
+    return false;
+  }
+  ReapFinishedWorkers();
+  // A timer or an answer left from an earlier run must not move this one on.
+  links_.timers.StopTimer(kQueryTimerId);
+  links_.timers.StopTimer(kHeaderTimerId);
+  HandshakeFlags& flags = links_.handshake;
+  flags.answerReceived = 0;
+  flags.headerSent = 0;
+  flags.awaitingAnswer = 1;
+  flags.BeginHandshake();
+  retryCount_ = 0;
+  portClosingByUser_ = false;
+  // The print request at the end asks for the logos this run stores.
+  logoCountAtStart_ = links_.image.lastIndex + 1;
+  {
+    std::lock_guard lock(stateMutex_);
+    ++generation_;
+    phase_ = RunPhase::kQueryWait;
+    outcome_ = RunOutcome::kNone;
+  }
+  links_.timers.StartTimer(kQueryTimerId, kQueryTick);
+  flags.timerRunning = 1;
+  WritePortBlock(links_.writer, kModelQuery.data(), kModelQuery.size());
+  return true;
+}
+
+bool DownloadRun::OnTimerTick(int timerId) {
+  static constexpr TimerSpec kTimers[] = {{kQueryTimerId, kQueryTick},
+                                          {kHeaderTimerId, kHeaderTick}};
+  const TimerSpec* timer = nullptr;
+  for (const TimerSpec& t : kTimers) {
+    if (t.id == timerId) timer = &t;
+  }
+  if (timer == nullptr) return true;
+
+  HandshakeFlags& flags = links_.handshake;
+  if (flags.answerReceived) {
+    links_.timers.StopTimer(timer->id);
+    flags.timerRunning = 0;
+    flags.answerReceived = 0;
+    if (timer->id == kQueryTimerId) {
+      SendStoreHeader();
+    } else {
+      StartWorker();
+    }
+    return true;
+  }
+  if (retryCount_ < kToleratedTicks) {
+    ++retryCount_;
+    return true;
+  }
+  TimeOut(*timer);
+  return false;
+}
+
+void DownloadRun::SendStoreHeader() {
+  HandshakeFlags& flags = links_.handshake;
+  flags.answerReceived = 0;
+  flags.headerSent = 1;
+  flags.awaitingAnswer = 1;
+  flags.BeginHandshake();
+  retryCount_ = 0;
+  announcedLength_ = links_.image.length;
+  links_.timers.StartTimer(kHeaderTimerId, kHeaderTick);
+  flags.timerRunning = 1;
+  {
+    std::lock_guard lock(stateMutex_);
+    phase_ = RunPhase::kHeaderWait;
+  }
+  const auto header = StoreHeader(links_.image);
+  WritePortBlock(links_.writer, header.data(), header.size());
+}
+
+void DownloadRun::StartWorker() {
+  ReapFinishedWorkers();
+  uint32_t generation = 0;
+  {
+    std::lock_guard lock(stateMutex_);
+    generation = generation_;
+    phase_ = RunPhase::kTransfer;
+  }
+  Worker& worker = workers_.emplace_back();
+  worker.thread = std::thread([this, &worker, generation, length = announcedLength_,
+                               count = logoCountAtStart_] {
+    Transfer(generation, length, count);
+    worker.done = true;
+  });
+}
+
+void DownloadRun::TimeOut(const TimerSpec& timer) {
+  links_.timers.StopTimer(timer.id);
+  HandshakeFlags& flags = links_.handshake;
+  flags.timerRunning = 0;
+  const auto waited = static_cast<int>(retryCount_ * timer.period.count());
+  Post(Format(">>> Timeout %dms (No response from printer)\r\n", waited));
+  CommandEnablesValues values = links_.enables.Get();
+  values.loadImage = values.download = values.serialSetting = 1;
+  SetCommandEnables(links_.enables, values);
+  retryCount_ = 0;
+  flags.headerSent = 0;
+  flags.awaitingAnswer = 0;
+  flags.logosDownloaded = 0;
+  std::lock_guard lock(stateMutex_);
+  phase_ = RunPhase::kIdle;
+  outcome_ = RunOutcome::kTimedOut;
+}
+
+void DownloadRun::NotePortClosingByUser() { portClosingByUser_ = true; }
+
+void DownloadRun::ReapFinishedWorkers() {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (it->done) {
+      it->thread.join();  // it has returned from its body: the join does not wait
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+RunPhase DownloadRun::phase() const {
+  std::lock_guard lock(stateMutex_);
+  return phase_;
+}
+
+RunOutcome DownloadRun::outcome() const {
+  std::lock_guard lock(stateMutex_);
+  if (phase_ == RunPhase::kHeaderWait && !links_.handshake.timerRunning &&
+      !links_.handshake.answerReceived) {
+    return RunOutcome::kEndedByPrinter;  // a '.' stopped timer 3 and ended the run
+  }
+  return outcome_;
+}
+
+bool DownloadRun::Active() const {
+  if (outcome() == RunOutcome::kEndedByPrinter) return false;
+  return phase() != RunPhase::kIdle;
+}
+
+// ---- the worker ----
+
+void DownloadRun::Transfer(uint32_t generation, uint64_t length, int logoCount) {
+  links_.progress.OpenProgress();
+  Post("\r\nDownload Start >>>>>>\r\n");
+  Post("Processing......");
+  uint64_t sent = 0;
+  const bool complete = WriteData(length, sent);
+  SetWorkerPhase(generation, RunPhase::kEnding);
+  RunOutcome outcome = RunOutcome::kCompleted;
+  if (complete) {
+    EndTransfer(logoCount, /*offerPrint=*/true);
+  } else if (portClosingByUser_ || stopping_) {
+    EndTransfer(logoCount, /*offerPrint=*/false);
+    outcome = RunOutcome::kPortClosed;
+  } else {
+    EndFailedTransfer(sent, length);
+    outcome = RunOutcome::kTransferFailed;
+  }
+  links_.progress.CloseProgress();
+  SetWorkerEnd(generation, outcome);
+}
+
+// Writes the data in blocks of 2048 bytes and stops at the first write that did not go out
+// whole. True when every byte went out; `sent` counts the bytes that did.
+bool DownloadRun::WriteData(uint64_t length, uint64_t& sent) {
+  const uint8_t* area = links_.image.area.get();
+  while (sent < length) {
+    if (stopping_) return false;
+    const uint64_t size = std::min<uint64_t>(kTransferWriteSize, length - sent);
+    const WriteOutcome written = links_.writer.WriteBlock({area + sent, size});
+    if (!written.complete) {
+      sent += std::min<uint64_t>(written.written, size);
+      return false;
+    }
+    sent += size;
+    // A last block shorter than 2048 bytes is also shown in the log.
+    ShowProgress(sent, length, /*alsoInLog=*/size < kTransferWriteSize);
+  }
+  return true;
+}
+
+void DownloadRun::ShowProgress(uint64_t sent, uint64_t length, bool alsoInLog) {
+  const auto percent = static_cast<int>(sent * 100 / length);
+  const std::string text =
+      Format("%09XH BYTE (%02d%%)", static_cast<unsigned>(static_cast<uint32_t>(sent)), percent);
+  links_.host.SetStatusPaneText(0, text);
+  links_.progress.SetProgress(percent);
+  if (alsoInLog) Post(text);
+}
+
+void DownloadRun::EndTransfer(int logoCount, bool offerPrint) {
+  links_.handshake.headerSent = 0;
+  Post("\r\n<<<<<<    Download End\r\n\r\n");
+  links_.host.SetStatusPaneText(0, "Connection success\r\n");
+  CommandEnables& enables = links_.enables;
+  enables.loadImage = 1;
+  enables.download = 1;
+  enables.serialSetting = 1;
+  if (offerPrint && enables.disconnect == 1) {
+    enables.testPrint = 1;
+    links_.handshake.logosDownloaded = 1;
+    OfferPrint(logoCount);
+  } else {
+    enables.testPrint = 0;
+    links_.handshake.logosDownloaded = 0;
+  }
+}
+
+void DownloadRun::EndFailedTransfer(uint64_t sent, uint64_t length) {
+  links_.handshake.headerSent = 0;
+  Post(Format("\r\n<<<<<<    Download failed: %" PRIu64 " of %" PRIu64 " bytes sent\r\n\r\n",
+              sent, length));
+  links_.host.SetStatusPaneText(0, "Download failed");
+  CommandEnables& enables = links_.enables;
+  enables.testPrint = 0;
+  links_.handshake.logosDownloaded = 0;
+  enables.loadImage = 1;
+  enables.download = 1;
+  enables.serialSetting = 1;
+}
+
+void DownloadRun::OfferPrint(int logoCount) {
+  if (!PauseBeforePrompt()) return;
+  const UserMessage prompt{std::string(kPrintPrompt), "", true};
+  if (!links_.questions.AskYesNo(prompt)) return;
+  const std::vector<uint8_t> request = PrintRequestText(logoCount);
+  WritePortBlock(links_.writer, request.data(), static_cast<uint32_t>(request.size()));
+}
+
+// False when the run is being torn down and the prompt must not be shown.
+bool DownloadRun::PauseBeforePrompt() {
+  std::unique_lock lock(pauseMutex_);
+  pauseWake_.wait_for(lock, std::chrono::milliseconds(promptPauseMs_.load()),
+                      [this] { return stopping_.load(); });
+  return !stopping_;
+}
+
+void DownloadRun::SetWorkerPhase(uint32_t generation, RunPhase phase) {
+  std::lock_guard lock(stateMutex_);
+  if (generation == generation_) phase_ = phase;
+}
+
+void DownloadRun::SetWorkerEnd(uint32_t generation, RunOutcome outcome) {
+  std::lock_guard lock(stateMutex_);
+  if (generation != generation_) return;
+  phase_ = RunPhase::kIdle;
+  outcome_ = outcome;
+}
+
+void DownloadRun::Post(std::string_view text) { PostTextToView(links_.host, text); }
+
+}  // namespace lorvane
