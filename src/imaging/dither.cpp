@@ -1,0 +1,131 @@
+#include "imaging/dither.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace lorvane {
+
+namespace {
+constexpr int32_t kWorstDistanceSum = 16581376;  // larger than any sum of three distances
+
+bool IsPureBlackOrWhite(const uint8_t* p) {
+  return (p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255);
+}
+}  // namespace
+
+CDither::CDither() {
+  BuildGammaTable();
+  for (int k = 0; k < 2; ++k) {
+    const int component[3] = {kPalette[k].red, kPalette[k].green, kPalette[k].blue};
+    for (int v = 0; v < 256; ++v)
+      for (int c = 0; c < 3; ++c) distance_[k][v][c] = (v - component[c]) * (v - component[c]);
+  }
+}
+
+bool CDither::Init(double gamma, int width) {
+  rowA_.clear();
+  rowB_.clear();
+  hasRows_ = false;
+  if (width < 0) return false;
+  rowA_.assign(size_t(width), 0);
+  rowB_.assign(size_t(width), 0);
+  hasRows_ = true;
+  width_ = width;
+  cur_ = &rowA_;
+  next_ = &rowB_;
+  cleared_ = false;
+  ClearErrors();
+  if (gamma != gamma_) {
+    gamma_ = gamma;
+    BuildGammaTable();
+  }
+  return true;
+}
+
+void CDither::ClearErrors() {
+  if (cleared_ || !hasRows_) return;
+  std::fill(rowA_.begin(), rowA_.end(), 0);
+  std::fill(rowB_.begin(), rowB_.end(), 0);
+  cur_ = &rowA_;
+  next_ = &rowB_;
+  cleared_ = true;
+}
+
+// Entry i is 255 × (i/255)^gamma rounded; with gamma 0.5 that is √(255 i) rounded.
+void CDither::BuildGammaTable() {
+  gammaTable_[0] = 0;
+  gammaTable_[255] = 255;
+  for (int i = 1; i < 255; ++i) {
+    const double level = 255.0 * std::pow(i / 255.0, gamma_) + 0.5;
+    gammaTable_[i] = std::min(static_cast<int32_t>(level), 255);
+  }
+}
+
+// Luma of the gamma-corrected pixel, summed red + green first, then blue, and truncated:
+// for three levels of 128 the sum falls just below 128 and the result is 127.
+int CDither::GreyLevel(const uint8_t* bgr) const {
+  const double redGreen = 0.299 * gammaTable_[bgr[2]] + 0.587 * gammaTable_[bgr[1]];
+  const double grey = redGreen + 0.114 * gammaTable_[bgr[0]];
+  return static_cast<int>(grey);
+}
+
+// The palette entry nearest to the grey `level` in all three channels; a tie keeps the
+// earlier entry, so 128 and above give white and 127 and below black.
+int CDither::NearestEntry(int level) const {
+  int best = 0;
+  int32_t bestSum = kWorstDistanceSum;
+  for (int k = 0; k < 2; ++k) {
+    const auto& d = distance_[k][level];
+    const int32_t sum = d[0] + d[1] + d[2];
+    if (sum < bestSum) {
+      bestSum = sum;
+      best = k;
+    }
+  }
+  return best;
+}
+
+// Error diffusion. Of a pixel's error e, e' = e - e/4 is passed on:
+//
+//              [ x ]  e'/2
+//      e'/4    e'/4
+//
+// half to the right neighbour (the carry), a quarter to each of the pixels below-left and
+// below; the remaining quarter of e is dropped. The shifts are arithmetic, so a negative
+// error rounds down (-1 >> 2 is -1), exactly as the division's floor.
+void CDither::DitherRow(std::span<uint8_t> row) {
+  if (!hasRows_) return;
+  const int width = std::min<int64_t>(width_, int64_t(row.size() / 3));
+  uint8_t* px = row.data();
+  bool plain = true;
+  for (int x = 0; x < width && plain; ++x) plain = IsPureBlackOrWhite(px + 3 * x);
+  if (plain) {  // a row of pure black and white is never altered; pending errors go
+    ClearErrors();
+    return;
+  }
+  std::swap(cur_, next_);
+  cleared_ = false;
+  int32_t* cur = cur_->data();
+  int32_t* next = next_->data();
+  int32_t carry = 0;
+  for (int x = 0; x < width; ++x) {
+    uint8_t* p = px + 3 * x;
+    if (cur[x] == 0 && carry == 0 && IsPureBlackOrWhite(p)) {
+      next[x] = 0;
+      continue;
+    }
+    const int v = std::clamp(GreyLevel(p) + cur[x] + carry, 0, 255);
+    const PaletteEntry& entry = kPalette[NearestEntry(v)];
+    p[0] = entry.blue;
+    p[1] = entry.green;
+    p[2] = entry.red;
+    const int32_t e = v - entry.red;
+    const int32_t kept = e - (e >> 2);
+    carry = kept >> 1;
+    if (x > 0) next[x - 1] += kept >> 2;
+    next[x] = kept >> 2;
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,61 @@
+#pragma once
+// CDither: reduces rows of blue-green-red pixels to pure black and white by error
+// diffusion, after a fixed gamma correction that lightens dark and middle tones.
+// Rows are fed top to bottom, each left to right; the ditherer keeps the error that one
+// row passes down to the next.
+//
+// Both palette entries (white, black) have three equal components and the grey level is
+// the same for all three channels, so the three channels' errors are always equal: one
+// error value per pixel stands for all three.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lorvane {
+
+class CDither {
+ public:
+  static constexpr double kLogoGamma = 0.5;
+
+  CDither();  // gamma 0.5, no error rows yet: DitherRow leaves rows unchanged until Init
+  virtual ~CDither() = default;
+
+  // Prepares error rows for `width` pixels (zeroed) and rebuilds the gamma table when
+  // `gamma` differs from the current one. False, with no error rows, when width < 0.
+  bool Init(double gamma, int width);
+
+  // Zeroes both error rows unless they are already known to be zero.
+  void ClearErrors();
+
+  // Replaces each of the width pixels of `row` (3 bytes each: blue, green, red) by white or
+  // black in place. `row` must hold at least 3 × width bytes. Without error rows: no change.
+  void DitherRow(std::span<uint8_t> row);
+
+  void BuildGammaTable();
+  const std::array<int32_t, 256>& gammaTable() const { return gammaTable_; }
+  double gamma() const { return gamma_; }
+
+ private:
+  struct PaletteEntry {
+    uint8_t red, green, blue;
+  };
+  static constexpr std::array<PaletteEntry, 2> kPalette{{{255, 255, 255}, {0, 0, 0}}};
+
+  int GreyLevel(const uint8_t* bgr) const;
+  int NearestEntry(int level) const;
+
+  double gamma_ = kLogoGamma;
+  int width_ = 0;
+  bool cleared_ = false;
+  bool hasRows_ = false;
+  std::vector<int32_t> rowA_, rowB_;
+  std::vector<int32_t>* cur_ = &rowA_;   // errors the previous row passed down to this row
+  std::vector<int32_t>* next_ = &rowB_;  // errors this row passes down to the next
+  std::array<int32_t, 256> gammaTable_{};
+  // distance_[k][v][c] = (v - palette[k][c])², so matching needs no multiplication.
+  std::array<std::array<std::array<int32_t, 3>, 256>, 2> distance_{};
+};
+
+}  // namespace lorvane

@@ -1,0 +1,28 @@
+#include "imaging/image_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace lorvane {
+
+std::string FormatText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
+
+UserMessage MessageFor(const ImageError& error, std::string_view fileName) {
+  if (!error.isReason) return {error.text, error.caption, error.warningIcon};
+  std::string text = "\r\nCannot load ";
+  text.append(fileName).append(": ").append(error.text).append("\r\n");
+  return {std::move(text), error.caption, error.warningIcon};
+}
+
+}  // namespace lorvane

@@ -1,0 +1,61 @@
+#pragma once
+// What the image conversion functions return: a value, or an error that carries the text
+// the user sees. Core code never shows anything; the load command turns an error into a
+// message box, `lorvane-cli convert` prints it to stderr.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "terminal/front_end.h"
+
+namespace lorvane {
+
+struct ImageError {
+  enum class Kind {
+    Refused,   // this file cannot become a logo; a load run goes on with the next file
+    NotFound,  // the chosen file cannot be opened; a load run ends here
+  };
+  Kind kind = Kind::Refused;
+  // Either the whole message ("\r\nNot supported 32bits image file\r\n") or, when
+  // `isReason` is set, only the reason, which MessageFor() puts after the file's name.
+  std::string text;
+  std::string caption;  // empty: the application's name
+  bool warningIcon = true;
+  bool isReason = false;
+
+  static ImageError Message(std::string text, std::string caption = {}, bool icon = true) {
+    return {Kind::Refused, std::move(text), std::move(caption), icon, false};
+  }
+  static ImageError Reason(std::string reason) {
+    return {Kind::Refused, std::move(reason), {}, true, true};
+  }
+  static ImageError FileNotFound() { return {Kind::NotFound, "File not found.", "Error", false, false}; }
+};
+
+// printf into a std::string (the texts of messages and listing lines).
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The message box for `error` about the file called `fileName` (its name without folders).
+UserMessage MessageFor(const ImageError& error, std::string_view fileName);
+
+// A value of type T or an ImageError.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : v_(std::move(value)) {}
+  Result(ImageError error) : v_(std::move(error)) {}
+
+  bool ok() const { return v_.index() == 0; }
+  T& value() { return std::get<0>(v_); }
+  const T& value() const { return std::get<0>(v_); }
+  const ImageError& error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, ImageError> v_;
+};
+
+struct Done {};  // the value of a Result that has nothing to return
+
+}  // namespace lorvane

@@ -1,0 +1,34 @@
+#pragma once
+// The JPEG decoder: decodes a JPEG file with libjpeg into the form of a 24-bit bitmap, so
+// the logo converter takes it like any other picture. Colour pictures go through libjpeg's
+// two-pass quantiser (128 colours, Floyd–Steinberg); greyscale pictures stay grey.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imaging/dib_header.h"
+#include "imaging/image_error.h"
+
+namespace lorvane {
+
+// The decoded picture's rows may take at most this many bytes (with a little slack for
+// the last row): 3000 × 1864 pixels fit, 3000 × 1865 do not.
+inline constexpr uint64_t kJpegPixelLimit = 16777215;
+
+struct DecodedPicture {
+  DibHeader header;             // width, height, 24 bits per pixel; every other field 0
+  std::vector<uint8_t> pixels;  // bottom-up blue-green-red rows, each padded to 4 bytes
+};
+
+// Decodes the file at `path`. Refuses a file that cannot be opened or that libjpeg cannot
+// decode (the reason carries libjpeg's own message), and a picture too large for the
+// limit above ("Out of memory!", caption "Image Size Error!"), checked before any pixel is
+// decoded. Warnings (a truncated file, for one) do not stop decoding and print nothing.
+Result<DecodedPicture> DecodeJpegFile(const std::string& path);
+
+// The same from an open stream, read from its current position; the caller closes it.
+Result<DecodedPicture> DecodeJpegStream(std::FILE* file);
+
+}  // namespace lorvane

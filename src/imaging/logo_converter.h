@@ -1,0 +1,27 @@
+#pragma once
+// The logo converter: turns a decoded picture (a DibHeader and its bottom-up pixel rows,
+// from the bitmap reader or the JPEG decoder) into a one-bit PCX logo of the same width
+// and height. Pictures of 4, 8, 16 and 24 bits are expanded to blue-green-red rows and
+// dithered by CDither; one-bit pictures are copied. Nothing is scaled, cropped or moved.
+//
+// The raster: row 0 is the top of the picture, PcxRowStride(width) bytes a row, leftmost
+// pixel in the most significant bit, 1 = white (paper), 0 = black (printed).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "imaging/dib_header.h"
+#include "imaging/image_error.h"
+
+namespace lorvane {
+
+// Writes the whole PCX file into `out` and returns its size (128 bytes or more).
+// Refuses, writing nothing useful, a depth other than 1, 4, 8, 16 and 24 ("\r\nNot
+// supported %dbits image file\r\n"), a picture without pixels or wider or taller than
+// 65536, `pixels` shorter than its rows, and a raster or PCX file larger than the
+// 4,456,448 bytes a logo may take (or than `out`).
+Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> pixels,
+                             std::span<uint8_t> out);
+
+}  // namespace lorvane

@@ -1,0 +1,31 @@
+#pragma once
+// One chosen file to one logo: a one-bit PCX file is taken byte for byte; a BMP or JPEG
+// file is decoded and converted into a PCX logo. The load command and `lorvane-cli
+// convert` both go through here, so a file gives the same logo either way.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "imaging/image_error.h"
+
+namespace lorvane {
+
+enum class ImageFileType { Pcx, Bmp, Jpeg };
+
+// The type that the end of the name gives, ignoring case: "pcx", "bmp", "jpg" or "jpeg"
+// (no dot needed). Nothing for any other name.
+std::optional<ImageFileType> ImageFileTypeOf(std::string_view path);
+
+// Makes the logo of the file at `path` in `staging` and returns its size in bytes.
+// Errors: Kind::NotFound when the file cannot be opened; otherwise the file is refused:
+// an unknown name ending, a PCX file of other than one bit per pixel ("\r\nNot supported
+// %dbits image file\r\n"), one larger than `staging` or that cannot be read whole, and
+// every refusal of the bitmap reader, the JPEG decoder and the converter. `staging` may
+// have been written to either way.
+Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging);
+
+}  // namespace lorvane
