@@ -11,8 +11,6 @@ int NotBuiltYet(const char* name) {
 }
 }  // namespace
 
-int RunConvert(Args) { return NotBuiltYet("convert"); }
-int RunPack(Args) { return NotBuiltYet("pack"); }
 int RunDownload(Args) { return NotBuiltYet("download"); }
 int RunTestPrint(Args) { return NotBuiltYet("test-print"); }
 int RunPorts(Args) { return NotBuiltYet("ports"); }

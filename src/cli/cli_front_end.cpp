@@ -1,0 +1,43 @@
+#include "cli/cli_front_end.h"
+
+namespace lorvane::cli {
+
+std::string TrimLineBreaks(std::string_view text) {
+  const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  while (!text.empty() && isBreak(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBreak(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+void CliFrontEnd::ShowProgramText(std::string_view chars) {
+  std::string shown;
+  shown.reserve(chars.size());
+  for (char c : chars)
+    if (c != '\r') shown.push_back(c);
+  std::fwrite(shown.data(), 1, shown.size(), out_);
+  std::fflush(out_);
+}
+
+void CliFrontEnd::SetStatusPaneText(int, std::string_view) {}
+
+std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
+  if (imageFiles_.empty()) return std::nullopt;
+  std::string path = std::move(imageFiles_.front());
+  imageFiles_.pop_front();
+  return path;
+}
+
+void CliFrontEnd::ShowMessage(const UserMessage& message) {
+  ++messagesShown_;
+  const std::string text = TrimLineBreaks(message.text);
+  std::fprintf(err_, "%s\n", text.c_str());
+  std::fflush(err_);
+}
+
+bool CliFrontEnd::AskYesNo(const UserMessage&) { return yesNoAnswer_; }
+
+void CliFrontEnd::QueueImageFiles(const std::vector<std::string>& paths) {
+  imageFiles_.insert(imageFiles_.end(), paths.begin(), paths.end());
+}
+
+}  // namespace lorvane::cli

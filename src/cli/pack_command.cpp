@@ -1,0 +1,81 @@
+// lorvane-cli pack [-o IMAGE.bin] FILE...: the load command over the files, in order.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_front_end.h"
+#include "cli/commands.h"
+#include "cli/output_file.h"
+#include "imaging/download_image.h"
+#include "imaging/load_command.h"
+
+namespace lorvane::cli {
+
+namespace {
+
+constexpr const char* kPackHelp =
+    "Usage: lorvane-cli pack [-o IMAGE.bin] FILE...\n"
+    "\n"
+    "Runs Load Image file over the PCX, BMP and JPEG files in the order given, as if each\n"
+    "were chosen in turn and the last dialog cancelled. The listing goes to standard output,\n"
+    "refusals to standard error; a refused file does not stop the others. With -o, the\n"
+    "download image (the packed logos, as many bytes as the image length) goes to IMAGE.bin.\n"
+    "Exit status 1 when any file was refused.\n";
+
+struct PackOptions {
+  std::optional<std::string> imagePath;
+  std::vector<std::string> files;
+};
+
+// Nothing when the arguments are wrong.
+std::optional<PackOptions> ParsePackArgs(Args args) {
+  PackOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o") {
+      if (i + 1 >= args.size() || options.imagePath) return std::nullopt;
+      options.imagePath = args[++i];
+    } else if (a == "--") {
+      options.files.insert(options.files.end(), args.begin() + i + 1, args.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return std::nullopt;
+    } else {
+      options.files.push_back(a);
+    }
+  }
+  if (options.files.empty()) return std::nullopt;
+  return options;
+}
+
+}  // namespace
+
+int RunPack(Args args) {
+  if (WantsHelp(args)) {
+    std::fputs(kPackHelp, stdout);
+    return 0;
+  }
+  const std::optional<PackOptions> options = ParsePackArgs(args);
+  if (!options) {
+    std::fputs(kPackHelp, stderr);
+    return 2;
+  }
+  CliFrontEnd front;
+  front.QueueImageFiles(options->files);
+  DownloadImage image;
+  const LoadResult result = LoadImageFiles(image, front, front);
+  for (const std::string& left : front.imageFilesLeft())
+    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", left.c_str());
+
+  if (options->imagePath) {
+    const std::span<const uint8_t> bytes(image.area.get(), image.length);
+    if (auto failure = WriteFileWhole(*options->imagePath, bytes)) {
+      std::fprintf(stderr, "lorvane-cli pack: %s\n", failure->c_str());
+      return 1;
+    }
+  }
+  return (result.refused > 0 || !front.imageFilesLeft().empty()) ? 1 : 0;
+}
+
+}  // namespace lorvane::cli
