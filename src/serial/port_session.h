@@ -59,6 +59,10 @@ class PortSession : public BlockWriter {
   // Opens this device path instead of the one the port list maps COMn to (empty: none).
   void SetDeviceOverride(std::string devicePath);
 
+  // Why the last OpenPort failed ("/dev/ttyUSB0: Device or resource busy"); empty after a
+  // successful one. For front ends that show more than the log line.
+  std::string lastOpenError() const;
+
   // BlockWriter: one write at a time (a mutex), blocks until the bytes are out. A write the
   // write time-out cut short, or any other failure, shows "<CE-%u>" and is not complete.
   WriteOutcome WriteBlock(std::span<const uint8_t> bytes) override;

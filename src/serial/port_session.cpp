@@ -1,0 +1,218 @@
+#include "serial/port_session.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "config/port_list.h"
+#include "config/settings_store.h"
+#include "serial/answer_rules.h"
+#include "serial/line_settings.h"
+#include "serial/port_writer.h"
+#include "serial/posix_port.h"
+#include "serial/receive_thread.h"
+#include "terminal/posted_text.h"
+
+namespace lorvane {
+namespace {
+
+// Log and status texts are cut at 2048 characters.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[kLogLineCapacity + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+}  // namespace
+
+// Everything that exists only while a port is open.
+struct OpenLink {
+  UniqueFd port;
+  UniqueFd wake;  // signalled once, when the port closes
+  std::string devicePath;
+  std::thread receiver;
+  std::chrono::milliseconds timeoutPerByte{0};  // fixed when the port opens
+  // The line as last configured; the writer reads these while the dialogs may change it.
+  std::atomic<uint32_t> baudRate{0};
+  std::atomic<bool> dsrFlow{false};
+  std::optional<serial_icounter_struct> counters;  // at the last look, where the driver has them
+
+  void NoteLine(const ConnectionSettings& settings) {
+    baudRate = settings.baudRate;
+    dsrFlow = (settings.flowControl & kFlowDtrDsr) != 0;
+  }
+};
+
+struct PortSession::Impl {
+  explicit Impl(PortSessionLinks l) : links(l) {}
+
+  PortSessionLinks links;
+  ConnectionSettings settings;
+  std::string deviceOverride;
+  std::string lastOpenError;
+  std::atomic<bool> connected{false};
+  const bool showCommErrors = true;
+  // One write at a time; also held while `link` changes, so a writer never sees it go.
+  std::timed_mutex writeMutex;
+  std::unique_ptr<OpenLink> link;
+
+  void Post(const std::string& text) { PostTextToView(links.host, text); }
+  void Pane(int pane, const std::string& text) { links.host.SetStatusPaneText(pane, text); }
+
+  std::string BaseLine() const {
+    const ConnectionSettings& s = settings;
+    return Format("Base COM%u,%u,%u,%u,%u", s.portNumber, s.baudRate, s.dataBits, s.parity, s.stopBits);
+  }
+
+  void ReportOpenFailure() {
+    const ConnectionSettings& s = settings;
+    const std::string portName = Format("COM%u:", s.portNumber);
+    const uint32_t downloadBaud = s.printerSet.useCurrentSetting ? s.baudRate : s.printerSet.downloadBaud;
+    Post(Format("Connection failure COM%u,%u,%u,%u,%u\r\n", s.portNumber, s.baudRate, s.dataBits,
+                s.parity, s.stopBits));
+    Pane(0, "Connection failure");
+    Pane(1, Format("Base %s,%u,%u,%u,%u", portName.c_str(), s.baudRate, s.dataBits, s.parity,
+                   s.stopBits));
+    Pane(2, Format("Download %s,%u,%u,%u,%u", portName.c_str(), downloadBaud, s.dataBits, s.parity,
+                   s.stopBits));
+  }
+
+  void ReportOpenResult(bool success) {
+    const ConnectionSettings& s = settings;
+    const char* word = success ? "success" : "failed";
+    Post(Format("Connection %s COM%u,%u,%u,%u,%u\r\n", word, s.portNumber, s.baudRate, s.dataBits,
+                s.parity, s.stopBits));
+    Pane(0, Format("Connection %s", word));
+    Pane(1, BaseLine());
+  }
+
+  // Ends the receive thread and any write in progress, then closes the port.
+  void ShutDown() {
+    connected = false;
+    if (!link) return;
+    SignalWakeDescriptor(link->wake.get());
+    PurgeQueues(link->port.get());  // a drain held up by flow control ends with its queue
+    std::unique_lock lock(writeMutex, std::defer_lock);
+    while (!lock.try_lock_for(std::chrono::milliseconds{20})) PurgeQueues(link->port.get());
+    if (link->receiver.joinable()) link->receiver.join();
+    SetDtr(link->port.get(), false);
+    PurgeQueues(link->port.get());
+    ReleaseSerialDevice(link->port.get());
+    std::unique_ptr<OpenLink> closing = std::move(link);
+    lock.unlock();
+    closing.reset();  // closes the port and the wake-up descriptor
+  }
+
+  std::optional<std::string> DeviceToOpen() {
+    if (!deviceOverride.empty()) return deviceOverride;
+    auto device = DevicePathOfPort(settings.portNumber);
+    if (!device) lastOpenError = Format("COM%u is not in the port list", settings.portNumber);
+    return device;
+  }
+};
+
+PortSession::PortSession(PortSessionLinks links) : impl_(std::make_unique<Impl>(links)) {}
+
+PortSession::~PortSession() { impl_->ShutDown(); }
+
+int PortSession::InitPortSession() {
+  LoadConnectionSettings(impl_->settings);
+  return 1;
+}
+
+int PortSession::OpenPort() {
+  Impl& s = *impl_;
+  s.ShutDown();  // a port left behind by a device that went away
+  s.lastOpenError.clear();
+  const auto device = s.DeviceToOpen();
+  UniqueFd port = device ? OpenSerialDevice(*device, s.lastOpenError) : UniqueFd{};
+  if (!port) {
+    s.ReportOpenFailure();
+    return 0;
+  }
+  PurgeQueues(port.get());
+  const bool configured = ConfigureLine(port.get(), s.settings);
+  s.Pane(1, s.BaseLine());
+  UniqueFd wake = configured ? MakeWakeDescriptor() : UniqueFd{};
+  if (!configured || !wake) {
+    s.lastOpenError = *device + (configured ? ": no wake-up descriptor" : ": the line settings were refused");
+    s.ReportOpenResult(false);
+    return 0;
+  }
+  auto link = std::make_unique<OpenLink>();
+  link->devicePath = *device;
+  link->timeoutPerByte = WriteTimeoutPerByte(s.settings.baudRate);
+  link->NoteLine(s.settings);
+  link->counters = ErrorCounters(port.get());
+  s.connected = true;  // before the thread: it may find the device gone at once
+  try {
+    link->receiver = std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links, s.connected,
+                                                               s.settings.portNumber, *device});
+  } catch (const std::system_error& e) {
+    s.connected = false;
+    s.lastOpenError = *device + ": " + e.what();
+    s.ReportOpenResult(false);
+    return 0;
+  }
+  SetDtr(port.get(), true);
+  link->port = std::move(port);
+  link->wake = std::move(wake);
+  {
+    std::lock_guard lock(s.writeMutex);
+    s.link = std::move(link);
+  }
+  s.ReportOpenResult(true);
+  return 1;
+}
+
+int PortSession::ClosePort() {
+  impl_->ShutDown();
+  impl_->Post("Disconnection\r\n");
+  return 1;
+}
+
+int PortSession::ApplyLineSettings() {
+  Impl& s = *impl_;
+  const bool applied = s.link && s.connected && ConfigureLine(s.link->port.get(), s.settings);
+  if (applied) s.link->NoteLine(s.settings);
+  s.Pane(1, s.BaseLine());
+  return applied ? 1 : 0;
+}
+
+bool PortSession::connected() const { return impl_->connected; }
+
+ConnectionSettings& PortSession::settings() { return impl_->settings; }
+const ConnectionSettings& PortSession::settings() const { return impl_->settings; }
+
+void PortSession::SetDeviceOverride(std::string devicePath) { impl_->deviceOverride = std::move(devicePath); }
+
+std::string PortSession::lastOpenError() const { return impl_->lastOpenError; }
+
+WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
+  Impl& s = *impl_;
+  if (bytes.empty()) return {true, 0};
+  std::lock_guard lock(s.writeMutex);
+  OpenLink* link = s.link.get();
+  if (link == nullptr || !s.connected) return {false, 0};  // no port: nothing to report
+  const WriteTarget target{link->port.get(), link->wake.get(), link->timeoutPerByte, link->baudRate,
+                           link->dsrFlow};
+  const PortWriteResult result = WriteToPort(target, bytes);
+  if (result.error == 0) return {true, result.written};
+  s.Post(Format("<CE-%u>", unsigned(result.error)));
+  const auto counters = ErrorCounters(link->port.get());
+  if (counters && link->counters) {
+    const uint32_t flags = LineErrorFlags(*link->counters, *counters);
+    if (flags != 0 && s.showCommErrors) s.Post(Format("<CE-%u>", flags));
+  }
+  if (counters) link->counters = counters;
+  return {false, result.written};
+}
+
+}  // namespace lorvane

@@ -1,0 +1,29 @@
+#pragma once
+// The blocking write of a block to an open port: it hands every byte to the driver, waiting
+// in poll() while the driver's queue is full, then waits until the queue has gone out on the
+// line. It ends early when the write time-out (per byte of the block) runs out, or when the
+// wake-up descriptor says the port is closing. With DTR/DSR flow it sends in small pieces and
+// waits for DSR before each one, where the driver reports the modem lines.
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+
+namespace lorvane {
+
+struct WriteTarget {
+  int port = -1;
+  int wake = -1;
+  std::chrono::milliseconds timeoutPerByte{0};  // 0: no time-out
+  uint32_t baudRate = 0;                        // paces the waits while the queue drains
+  bool dsrFlow = false;                         // wait for DSR before each piece
+};
+
+struct PortWriteResult {
+  size_t written = 0;  // bytes handed to the driver
+  int error = 0;       // 0 when all went out; ETIMEDOUT, ECANCELED (port closing) or errno
+};
+
+PortWriteResult WriteToPort(const WriteTarget& target, std::span<const uint8_t> bytes);
+
+}  // namespace lorvane

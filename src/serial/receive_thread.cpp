@@ -1,0 +1,131 @@
+#include "serial/receive_thread.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <span>
+
+#include "serial/answer_rules.h"
+#include "terminal/posted_text.h"
+
+namespace lorvane {
+namespace {
+
+enum class ReadEnd { kDrained, kFull, kLost };
+
+struct Burst {
+  std::array<uint8_t, kBurstCapacity> bytes;
+  size_t length = 0;
+  int error = 0;  // with kLost: the system's error, 0 for a hang-up
+};
+
+// Reads what the port holds, until it is empty or the burst is full.
+ReadEnd GatherBurst(int port, Burst& burst) {
+  burst.length = 0;
+  while (burst.length < burst.bytes.size()) {
+    const ssize_t n = ::read(port, burst.bytes.data() + burst.length, burst.bytes.size() - burst.length);
+    if (n > 0) {
+      burst.length += size_t(n);
+    } else if (n == 0) {
+      burst.error = 0;  // the tty hung up
+      return ReadEnd::kLost;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EAGAIN) {
+      return ReadEnd::kDrained;
+    } else {
+      burst.error = errno;
+      return ReadEnd::kLost;
+    }
+  }
+  return ReadEnd::kFull;
+}
+
+HandshakeSnapshot ReadSnapshot(const PortSessionLinks& links) {
+  const HandshakeFlags& h = links.handshake;
+  HandshakeSnapshot s;
+  s.handshakeNumber = h.handshakeNumber.load();
+  s.awaitingAnswer = h.awaitingAnswer.load() != 0;
+  s.answerReceived = h.answerReceived.load() != 0;
+  s.timerRunning = h.timerRunning.load() != 0;
+  s.headerSent = h.headerSent.load() != 0;
+  s.portConnected = links.enables.disconnect.load() != 0;
+  return s;
+}
+
+void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out, uint32_t handshakeNumber) {
+  HandshakeFlags& h = links.handshake;
+  PostTextToView(links.host, out.shownText);
+  if (out.modelName) {
+    h.SetModelName(*out.modelName);
+    PostTextToView(links.host, out.modelNameLine);
+    h.answerReceived = 1;
+  }
+  if (out.headerRefused) {
+    links.timers.StopTimer(3);  // queued to the user-interface thread; returns at once
+    h.timerRunning = 0;
+    h.answerReceived = 0;
+    if (out.enableCommands) {
+      links.enables.loadImage = 1;
+      links.enables.download = 1;
+      links.enables.serialSetting = 1;
+      links.enables.testPrint = 1;
+      h.logosDownloaded = 1;
+    }
+    if (out.clearHeaderSent) h.headerSent = 0;
+  }
+  // A handshake the user-interface thread began meanwhile is not ours to end.
+  if ((out.answered || out.gaveUp) && h.handshakeNumber.load() == handshakeNumber) h.awaitingAnswer = 0;
+}
+
+void ReportLost(ReceiveContext& c, int error) {
+  c.connected = false;
+  c.links.enables.Set(kPortClosedPattern);
+  PostTextToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
+}
+
+}  // namespace
+
+std::string PortLostLine(uint32_t portNumber, const std::string& devicePath, int error) {
+  const std::string reason = error != 0 ? std::strerror(error) : "the device hung up";
+  std::string line = "Connection lost COM" + std::to_string(portNumber) + " (" + devicePath + ": " +
+                     reason + ")\r\n";
+  if (line.size() > kLogLineCapacity) line.resize(kLogLineCapacity);
+  return line;
+}
+
+int ReceiveThread(ReceiveContext c) {
+  AnswerRules rules;
+  Burst burst;
+  for (;;) {
+    std::array<pollfd, 2> fds{{{c.port, POLLIN, 0}, {c.wake, POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      ReportLost(c, errno);
+      return 0;
+    }
+    if (fds[1].revents != 0) return 1;  // ClosePort
+    const short events = fds[0].revents;
+    if (events == 0) continue;
+    if (events & POLLNVAL) {
+      ReportLost(c, EBADF);
+      return 0;
+    }
+    const ReadEnd end = GatherBurst(c.port, burst);
+    if (burst.length > 0) {
+      const HandshakeSnapshot flags = ReadSnapshot(c.links);
+      ApplyOutcome(c.links, rules.OnBurst({burst.bytes.data(), burst.length}, flags),
+                   flags.handshakeNumber);
+    }
+    // An error or hang-up with nothing left to read would wake poll() again at once.
+    if (end == ReadEnd::kLost || (burst.length == 0 && (events & (POLLHUP | POLLERR)))) {
+      ReportLost(c, end == ReadEnd::kLost ? burst.error : EIO);
+      return 0;
+    }
+  }
+}
+
+}  // namespace lorvane

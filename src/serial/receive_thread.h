@@ -1,0 +1,31 @@
+#pragma once
+// The receive thread of an open port. It sleeps in poll() on the port and on a wake-up
+// descriptor; each time the port has bytes it reads everything waiting (at most 2048 bytes:
+// a longer burst ends there and the rest comes as the next one), applies the answer rules
+// and shows the result. It ends when the wake-up descriptor is signalled, or by itself when
+// the device goes away; then it says so once in the log, clears `connected` and sets the
+// commands as after a Disconnect. It never waits for the user-interface thread.
+
+#include <atomic>
+#include <string>
+
+#include "serial/port_session.h"
+
+namespace lorvane {
+
+struct ReceiveContext {
+  int port = -1;  // stays open until the thread has been joined
+  int wake = -1;
+  PortSessionLinks links;
+  std::atomic<bool>& connected;
+  uint32_t portNumber = 0;
+  std::string devicePath;
+};
+
+// The thread's body. Returns 1 after the wake-up, 0 after the device went away.
+int ReceiveThread(ReceiveContext context);
+
+// The log line of a port that went away; `error` 0 means the device hung up.
+std::string PortLostLine(uint32_t portNumber, const std::string& devicePath, int error);
+
+}  // namespace lorvane
