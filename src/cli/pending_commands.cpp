@@ -13,6 +13,5 @@ int NotBuiltYet(const char* name) {
 
 int RunDownload(Args) { return NotBuiltYet("download"); }
 int RunTestPrint(Args) { return NotBuiltYet("test-print"); }
-int RunPorts(Args) { return NotBuiltYet("ports"); }
 
 }  // namespace lorvane::cli
