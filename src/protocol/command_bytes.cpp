@@ -58,7 +58,7 @@ std::vector<uint8_t> PrintRequestText(int count) {
 
 std::array<uint8_t, kPrintPacketSize> PrintPacket(int number) {
   std::array<uint8_t, kPrintPacketSize> packet{
-      kPacketStart,                              // frame start
+      kPrintPacketStart,                              // frame start
       kPacketPrintCommand,                       // packet command: print request
       0x00,                                      // fixed
       static_cast<uint8_t>(kSingleRequestSize),  // payload length, 34
@@ -71,7 +71,7 @@ std::array<uint8_t, kPrintPacketSize> PrintPacket(int number) {
   // The check byte covers the command, the fixed byte, the length and the payload: not the
   // frame start.
   *out++ = XorOfBytes(std::span(packet).subspan(1, kPrintPacketSize - 3));
-  *out = kPacketEnd;
+  *out = kPrintPacketEnd;
   return packet;
 }
 

@@ -22,7 +22,7 @@
 namespace lorvane {
 
 // Answer bytes from the printer.
-inline constexpr uint8_t kAnswerEnd = 0x5F;      // '_': ends a handshake answer
+inline constexpr uint8_t kHandshakeAnswerEnd = 0x5F;      // '_': ends a handshake answer
 inline constexpr uint8_t kPrinterRefusal = 0x2E;  // '.': the printer will not go on
 
 inline constexpr std::array<uint8_t, 3> kModelQuery{
@@ -44,8 +44,8 @@ inline constexpr std::array<uint8_t, 3> kPrintRequestEnd{
 };
 
 // Print packet framing.
-inline constexpr uint8_t kPacketStart = 0xC0;
-inline constexpr uint8_t kPacketEnd = 0xC1;
+inline constexpr uint8_t kPrintPacketStart = 0xC0;
+inline constexpr uint8_t kPrintPacketEnd = 0xC1;
 inline constexpr uint8_t kPacketPrintCommand = 0x10;
 inline constexpr size_t kPacketHeaderSize = 4;  // start, command, fixed 00, payload length
 inline constexpr size_t kSingleRequestSize = kPrintRequestTitle.size() + kPrintRecordSize +

@@ -1,0 +1,156 @@
+#include "protocol/logo_station.h"
+
+#include <array>
+#include <cstdio>
+
+#include "config/dialog_forms.h"
+#include "config/port_list.h"
+#include "config/settings_store.h"
+#include "imaging/load_command.h"
+#include "protocol/command_bytes.h"
+#include "protocol/download_run.h"
+#include "terminal/posted_text.h"
+
+namespace lorvane {
+
+struct LogoStation::State {
+  explicit State(StationServices s)
+      : services(s),
+        port(PortSessionLinks{s.host, s.timers, enables, handshake}),
+        run(DownloadRunLinks{s.host, s.timers, s.progress, s.questions, port, handshake, enables,
+                             image, [this] { return port.connected(); }}) {}
+
+  StationServices services;
+  CommandEnables enables;
+  HandshakeFlags handshake;
+  DownloadImage image;
+  PortSession port;
+  // Declared after the port: the run and its worker go first, while the port still exists.
+  DownloadRun run;
+  bool loadBusy = false;  // user-interface thread only
+
+  void Post(const std::string& text) { PostTextToView(services.host, text); }
+};
+
+namespace {
+
+// The port items as the dialogs list them.
+std::vector<std::string> PortItems() { return SortedItemTexts(EnumerateComPorts()); }
+
+}  // namespace
+
+LogoStation::LogoStation(StationServices services)
+    : state_(std::make_unique<State>(services)) {
+  state_->port.InitPortSession();
+}
+
+LogoStation::~LogoStation() {
+  state_->services.timers.StopTimer(kQueryTimerId);
+  state_->services.timers.StopTimer(kHeaderTimerId);
+  state_.reset();  // joins the download worker, then closes the port without logging
+}
+
+void LogoStation::Connect() {
+  State& s = *state_;
+  if (s.port.OpenPort() == 0) return;
+  CommandEnablesValues values = kPortOpenPattern;
+  values.testPrint = s.handshake.logosDownloaded == 1 ? 1 : s.enables.testPrint.load();
+  s.enables.Set(values);
+}
+
+void LogoStation::Disconnect() {
+  State& s = *state_;
+  s.run.NotePortClosingByUser();
+  if (s.port.ClosePort() != 0) s.enables.Set(kPortClosedPattern);
+}
+
+void LogoStation::LoadImageFile() {
+  State& s = *state_;
+  if (s.loadBusy) return;
+  s.loadBusy = true;
+  LoadImageFiles(s.image, s.services.host, s.services.questions);
+  s.loadBusy = false;
+  // Loading anything but exactly one logo withdraws Logo Test Print until the next run
+  // has stored what is loaded now.
+  if (s.image.lastIndex != 0) {
+    s.enables.testPrint = 0;
+    s.handshake.logosDownloaded = 0;
+  }
+}
+
+void LogoStation::Download() {
+  State& s = *state_;
+  if (s.run.Start()) s.enables.Set(kDownloadRunningPattern);
+}
+
+void LogoStation::SerialPortSetting() {
+  State& s = *state_;
+  ConnectionSettings& settings = s.port.settings();
+  SerialSettingForm form = MakeSerialSettingForm(settings, PortItems(), s.port.connected());
+  if (!s.services.questions.AskSerialPortSetting(form)) return;
+  if (!ApplySerialSettingForm(form, settings)) return;  // no port chosen: nothing changes
+  std::string error;
+  if (!SaveConnectionSettings(settings, &error)) {
+    s.services.questions.ShowMessage({"The settings could not be saved.\n" + error, "", true});
+  }
+  const bool applied = s.port.ApplyLineSettings() != 0;
+  // "success" only when the open port took the new settings.
+  const bool success = applied && s.port.connected();
+  std::array<char, 2049> line{};
+  std::snprintf(line.data(), line.size(), "Connection %s COM%u,%u,%u,%u,%u\r\n",
+                success ? "success" : "failed", unsigned(settings.portNumber),
+                unsigned(settings.baudRate), unsigned(settings.dataBits),
+                unsigned(settings.parity), unsigned(settings.stopBits));
+  s.Post(line.data());
+  s.enables.testPrint = 0;
+  s.handshake.logosDownloaded = 0;
+}
+
+void LogoStation::NewConnection() {
+  State& s = *state_;
+  if (s.port.connected()) {
+    s.run.NotePortClosingByUser();
+    s.port.ClosePort();
+    s.enables.Set(kPortClosedPattern);
+  }
+  s.handshake.logosDownloaded = 0;
+  // The stored port, not the one in memory: a choice made here reaches the file only
+  // through Serial Port Setting.
+  NewConnectionForm form =
+      MakeNewConnectionForm(PortItems(), ReadSettingValue(kSerialSubkey, "PORT", 1));
+  if (!s.services.questions.AskNewConnection(form)) return;
+  if (!ApplyNewConnectionForm(form, s.port.settings())) return;
+  s.enables.Set(kPortOpenPattern);
+  if (!s.port.connected() && s.port.OpenPort() == 0) s.enables.Set(kPortClosedPattern);
+}
+
+void LogoStation::LogoTestPrint() {
+  State& s = *state_;
+  const std::optional<int> number = s.services.questions.AskLogoNumber();
+  if (!number || *number < 0 || *number > kHighestLogoNumber) return;
+  const auto packet = PrintPacket(*number);
+  WritePortBlock(s.port, packet.data(), static_cast<uint32_t>(packet.size()));
+}
+
+bool LogoStation::OnTimerTick(int timerId) { return state_->run.OnTimerTick(timerId); }
+
+bool LogoStation::SendTypedChar(uint8_t c) {
+  State& s = *state_;
+  if (!s.port.connected()) return false;
+  if (s.handshake.headerSent) return false;  // a download holds the line
+  WritePortBlock(s.port, &c, 1);
+  if (c == 13) {
+    const uint8_t lineFeed = 10;
+    WritePortBlock(s.port, &lineFeed, 1);
+  }
+  return true;
+}
+
+CommandEnables& LogoStation::enables() { return state_->enables; }
+HandshakeFlags& LogoStation::handshake() { return state_->handshake; }
+PortSession& LogoStation::port() { return state_->port; }
+ConnectionSettings& LogoStation::settings() { return state_->port.settings(); }
+const DownloadImage& LogoStation::image() const { return state_->image; }
+DownloadRun& LogoStation::run() { return state_->run; }
+
+}  // namespace lorvane
