@@ -1,0 +1,196 @@
+#include "support/image_fixtures.h"
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <algorithm>
+
+namespace lorvane::testing_support {
+
+namespace {
+void Put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lorvane-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::string ScratchDir::Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+std::vector<std::string> ScratchDir::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes BuildBmp(const BmpSpec& spec) {
+  const uint64_t stride = DibRowStride(spec.width, spec.bitCount);
+  Bytes pixels;
+  for (auto row = spec.rowsTopDown.rbegin(); row != spec.rowsTopDown.rend(); ++row) {
+    Bytes padded = *row;
+    padded.resize(std::max<uint64_t>(stride, padded.size()), 0);
+    pixels.insert(pixels.end(), padded.begin(), padded.end());
+  }
+  const size_t tableStart = 14 + spec.headerSize;
+  const size_t pixelStart = tableStart + 4 * spec.table.size() + spec.gapBeforePixels;
+  Bytes file(pixelStart, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 10, spec.pixelOffset.value_or(uint32_t(pixelStart)));
+  Put32(file, 14, spec.headerSize);
+  Put32(file, 18, uint32_t(spec.width));
+  Put32(file, 22, uint32_t(spec.height));
+  Put16(file, 26, 1);
+  Put16(file, 28, spec.bitCount);
+  Put32(file, 30, spec.compression);
+  Put32(file, 34, uint32_t(pixels.size()));
+  Put32(file, 46, spec.colorsUsed);
+  for (size_t i = 0; i < spec.table.size(); ++i) {
+    const RgbQuad& q = spec.table[i];
+    file[tableStart + 4 * i] = q.blue;
+    file[tableStart + 4 * i + 1] = q.green;
+    file[tableStart + 4 * i + 2] = q.red;
+  }
+  file.insert(file.end(), pixels.begin(), pixels.end());
+  Put32(file, 2, spec.declaredSize.value_or(uint32_t(file.size())));
+  return file;
+}
+
+Bytes Bmp24(int width, int height, const PixelFn& fn) {
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.bitCount = 24;
+  for (int y = 0; y < height; ++y) {
+    Bytes row;
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = fn(x, y);
+      row.insert(row.end(), {c.b, c.g, c.r});
+    }
+    spec.rowsTopDown.push_back(std::move(row));
+  }
+  return BuildBmp(spec);
+}
+
+Picture Picture24(int width, int height, const PixelFn& fn) {
+  Picture p;
+  p.header.width = width;
+  p.header.height = height;
+  p.header.bitCount = 24;
+  const uint64_t stride = DibRowStride(width, 24);
+  p.pixels.assign(stride * uint64_t(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = fn(x, y);
+      uint8_t* px = p.pixels.data() + uint64_t(height - 1 - y) * stride + 3 * uint64_t(x);
+      px[0] = c.b;
+      px[1] = c.g;
+      px[2] = c.r;
+    }
+  return p;
+}
+
+void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn, int quality,
+               bool progressive) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(size_t(width) * components);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = int(cinfo.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = fn(x, y);
+      if (components == 1) {
+        row[x] = c.r;
+      } else {
+        row[3 * x] = c.r;
+        row[3 * x + 1] = c.g;
+        row[3 * x + 2] = c.b;
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::fclose(file);
+}
+
+Bytes PcxBytes(size_t size, uint8_t bits, uint8_t fill) {
+  Bytes b(size, fill);
+  if (size > 0) b[0] = 0x0A;
+  if (size > 3) b[3] = bits;
+  return b;
+}
+
+std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx) {
+  if (pcx.size() < 128) return std::nullopt;
+  const int width = (pcx[8] | pcx[9] << 8) + 1;
+  const int height = (pcx[10] | pcx[11] << 8) + 1;
+  const size_t perLine = size_t(pcx[66] | pcx[67] << 8);
+  (void)width;
+  std::vector<Bytes> rows;
+  size_t i = 128;
+  for (int y = 0; y < height; ++y) {
+    Bytes row;
+    while (row.size() < perLine) {
+      if (i >= pcx.size()) return std::nullopt;
+      const uint8_t b = pcx[i++];
+      if (b >= 0xC0) {
+        if (i >= pcx.size()) return std::nullopt;
+        row.insert(row.end(), b & 0x3F, pcx[i++]);
+      } else {
+        row.push_back(b);
+      }
+    }
+    if (row.size() != perLine) return std::nullopt;  // a run crossed the end of the row
+    rows.push_back(std::move(row));
+  }
+  if (i != pcx.size()) return std::nullopt;
+  return rows;
+}
+
+}  // namespace lorvane::testing_support

@@ -1,0 +1,81 @@
+#pragma once
+// Pictures for the image tests: bitmap files built field by field (so a test can break any
+// one field), JPEG files written with libjpeg, a scratch folder, and a PCX reader that
+// turns a logo back into its raster rows.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/dib_header.h"
+
+namespace lorvane::testing_support {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string Path(std::string_view name) const;
+  const std::string& dir() const { return dir_; }
+  std::vector<std::string> Entries() const;  // names in the folder, sorted
+
+ private:
+  std::string dir_;
+};
+
+void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
+Bytes ReadBytes(const std::string& path);
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+using PixelFn = std::function<Rgb(int x, int y)>;  // y = 0 is the top row
+
+// A bitmap file. `rowsTopDown` are packed pixel rows without padding (the builder pads
+// them to 4 bytes and stores them bottom row first). The other fields override what a
+// well-formed file would hold.
+struct BmpSpec {
+  int32_t width = 0;
+  int32_t height = 0;
+  uint16_t bitCount = 24;
+  std::vector<RgbQuad> table;
+  std::vector<Bytes> rowsTopDown;
+  uint32_t headerSize = 40;
+  uint32_t compression = 0;
+  uint32_t colorsUsed = 0;
+  std::optional<uint32_t> declaredSize;  // default: the real file size
+  std::optional<uint32_t> pixelOffset;   // default: right after the table
+  size_t gapBeforePixels = 0;            // bytes between the table and the pixels
+};
+Bytes BuildBmp(const BmpSpec& spec);
+
+// A 24-bit bitmap of `fn`'s pixels, and the same pixels as a DibHeader and bottom-up rows.
+Bytes Bmp24(int width, int height, const PixelFn& fn);
+struct Picture {
+  DibHeader header;
+  Bytes pixels;
+};
+Picture Picture24(int width, int height, const PixelFn& fn);
+
+// Writes a JPEG with libjpeg: 1 component (grey, from the red channel) or 3.
+void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
+               int quality = 90, bool progressive = false);
+
+// A PCX file with bits-per-pixel byte `bits` and `size` bytes in all (at least 4).
+Bytes PcxBytes(size_t size, uint8_t bits = 1, uint8_t fill = 0x5A);
+
+// The raster rows of a PCX logo (header fields width, height, bytes per line), decoded
+// from its run-length body. Nothing when the body is malformed or the wrong length.
+std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx);
+
+}  // namespace lorvane::testing_support
