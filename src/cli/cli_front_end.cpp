@@ -1,5 +1,7 @@
 #include "cli/cli_front_end.h"
 
+#include <unistd.h>
+
 namespace lorvane::cli {
 
 std::string TrimLineBreaks(std::string_view text) {
@@ -35,6 +37,20 @@ void CliFrontEnd::ShowMessage(const UserMessage& message) {
 }
 
 bool CliFrontEnd::AskYesNo(const UserMessage&) { return yesNoAnswer_; }
+
+// The progress calls all come from the download worker, one after the other.
+void CliFrontEnd::OpenProgress() { showProgress_ = ::isatty(::fileno(err_)) == 1; }
+
+void CliFrontEnd::SetProgress(int percent) {
+  if (!showProgress_) return;
+  std::fprintf(err_, "\rDownloading... %3d%%", percent);
+  std::fflush(err_);
+}
+
+void CliFrontEnd::CloseProgress() {
+  if (showProgress_) std::fprintf(err_, "\r%*s\r", 20, "");
+  showProgress_ = false;
+}
 
 void CliFrontEnd::QueueImageFiles(const std::vector<std::string>& paths) {
   imageFiles_.insert(imageFiles_.end(), paths.begin(), paths.end());

@@ -13,7 +13,7 @@
 
 namespace lorvane::cli {
 
-class CliFrontEnd : public TerminalHost, public UserQuestions {
+class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDisplay {
  public:
   // Writes terminal text to `out` and messages to `err`; neither is closed here.
   explicit CliFrontEnd(std::FILE* out = stdout, std::FILE* err = stderr) : out_(out), err_(err) {}
@@ -28,10 +28,18 @@ class CliFrontEnd : public TerminalHost, public UserQuestions {
   // Prints the text without its leading and trailing CR/LF framing, one line.
   void ShowMessage(const UserMessage& message) override;
   bool AskYesNo(const UserMessage& question) override;
+  // The logo number set with SetLogoNumber, or Cancel.
+  std::optional<int> AskLogoNumber() override { return logoNumber_; }
+
+  // ProgressDisplay: a percentage line on standard error, only when that is a terminal.
+  void OpenProgress() override;
+  void SetProgress(int percent) override;
+  void CloseProgress() override;
 
   // The script.
   void QueueImageFiles(const std::vector<std::string>& paths);
   void SetYesNoAnswer(bool yes) { yesNoAnswer_ = yes; }
+  void SetLogoNumber(int number) { logoNumber_ = number; }
 
   int messagesShown() const { return messagesShown_; }
   // The queued paths not asked for yet (a run that ended early leaves some).
@@ -42,6 +50,8 @@ class CliFrontEnd : public TerminalHost, public UserQuestions {
   std::FILE* err_;
   std::deque<std::string> imageFiles_;
   bool yesNoAnswer_ = false;
+  std::optional<int> logoNumber_;
+  bool showProgress_ = false;  // set by OpenProgress, from the download worker
   int messagesShown_ = 0;
 };
 

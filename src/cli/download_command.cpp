@@ -1,0 +1,121 @@
+// lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]:
+// load the files, connect, run the download and answer the print prompt, as the window does.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_event_loop.h"
+#include "cli/cli_front_end.h"
+#include "cli/commands.h"
+#include "cli/port_argument.h"
+#include "config/dialog_forms.h"
+#include "protocol/download_run.h"
+#include "protocol/logo_station.h"
+
+namespace lorvane::cli {
+
+namespace {
+
+constexpr const char* kDownloadHelp =
+    "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
+    "\n"
+    "Loads the PCX, BMP and JPEG files in the order given (as pack does), connects to PORT with\n"
+    "the stored settings and the printer model's speed and flow control (qn-t350: 115200 bit/s,\n"
+    "RTS/CTS; other: 57600 bit/s, XON/XOFF; default qn-t350), stores the logos in the printer\n"
+    "and answers the print prompt: --print prints every stored logo, --no-print (the default)\n"
+    "does not. The terminal log goes to standard output.\n"
+    "PORT is COMn (through the port list) or --device PATH.\n"
+    "Exit status: 0 the logos were stored; 1 a file was refused, the port did not open, the\n"
+    "printer did not answer or refused, or the transfer failed; 2 wrong usage.\n";
+
+struct DownloadOptions {
+  PortArgument port;
+  std::vector<std::string> files;
+  int modelIndex = 0;  // into kPrinterModels
+  bool print = false;
+};
+
+std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
+  DownloadOptions options;
+  const size_t used = ParsePortArgument(args, options.port, error);
+  if (used == 0) return std::nullopt;
+  for (size_t i = used; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--print" || a == "--no-print") {
+      options.print = a == "--print";
+    } else if (a == "--model") {
+      if (i + 1 >= args.size()) {
+        error = "--model needs qn-t350 or other";
+        return std::nullopt;
+      }
+      const std::string& model = args[++i];
+      if (model != "qn-t350" && model != "other") {
+        error = "unknown model '" + model + "': give qn-t350 or other";
+        return std::nullopt;
+      }
+      options.modelIndex = model == "qn-t350" ? 0 : 1;
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    } else {
+      options.files.push_back(a);
+    }
+  }
+  if (options.files.empty()) {
+    error = "no image files given";
+    return std::nullopt;
+  }
+  return options;
+}
+
+// The model's speed and flow control, through the Port Setting dialog's own rule; the port
+// number stays as the port argument set it.
+void ApplyModel(int modelIndex, ConnectionSettings& settings) {
+  NewConnectionForm form;
+  form.portItems = {"COM" + std::to_string(settings.portNumber)};
+  form.portIndex = 0;
+  form.modelIndex = modelIndex;
+  ApplyNewConnectionForm(form, settings);
+}
+
+// Runs the whole job on `station`; true when the logos were stored.
+bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
+  station.LoadImageFile();
+  if (static_cast<size_t>(station.image().lastIndex + 1) != fileCount) {
+    std::fprintf(stderr, "lorvane-cli download: not every file was loaded; nothing sent\n");
+    return false;
+  }
+  station.Connect();
+  if (!station.port().connected()) return false;
+  station.Download();
+  loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
+  loop.RunUntil([&station] { return !station.run().Active(); });
+  return station.run().outcome() == RunOutcome::kCompleted;
+}
+
+}  // namespace
+
+int RunDownload(Args args) {
+  if (WantsHelp(args)) {
+    std::fputs(kDownloadHelp, stdout);
+    return 0;
+  }
+  std::string error;
+  const std::optional<DownloadOptions> options = ParseDownloadArgs(args, error);
+  if (!options) {
+    std::fprintf(stderr, "lorvane-cli download: %s\n\n%s", error.c_str(), kDownloadHelp);
+    return 2;
+  }
+  CliEventLoop loop;
+  CliFrontEnd front;
+  front.QueueImageFiles(options->files);
+  front.SetYesNoAnswer(options->print);
+  LogoStation station({front, loop, front, front});
+  ApplyPortArgument(options->port, station.port());
+  ApplyModel(options->modelIndex, station.settings());
+  return Download(station, loop, options->files.size()) ? 0 : 1;
+}
+
+}  // namespace lorvane::cli

@@ -1,0 +1,33 @@
+#pragma once
+// Paces reading to a serial line's speed: at BAUD bit/s with ten bits a byte (start, eight
+// data, stop), byte k of a burst cannot have arrived before k byte-times after the first.
+// Idle time earns no credit: a line that was quiet carries the next burst no faster.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace lorvane::sim {
+
+class LinePace {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit LinePace(uint32_t baud);
+
+  // How many bytes may be taken at `now`, given that input is waiting (0: wait until
+  // NextByteTime()). At most `limit`.
+  size_t Allowance(Clock::time_point now, size_t limit);
+  // Records that `count` bytes were taken.
+  void Took(size_t count);
+  // When the next byte may be taken.
+  Clock::time_point NextByteTime() const;
+
+ private:
+  std::chrono::nanoseconds ByteTime(size_t count) const;
+
+  uint32_t baud_;
+  Clock::time_point lineFreeAt_{};  // when the line finished carrying the last byte taken
+};
+
+}  // namespace lorvane::sim

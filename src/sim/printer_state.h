@@ -1,0 +1,84 @@
+#pragma once
+// The emulated printer's side of the logo protocol, without any I/O: bytes from the line go
+// in, and out come the answers to send back, the logos to print and the lines for the log.
+//
+//   model query   -> the model name and '_'
+//   store header  -> '_'; then exactly the announced number of data bytes, whose two XOR
+//                    checksums are compared with the header's, and which are cut into logos
+//   print request text or print packet -> the requested stored logos, in order
+//
+// Anything else (typed keys, noise) is logged and dropped.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/pcx_logo.h"
+
+namespace lorvane::sim {
+
+struct PrinterBehaviour {
+  std::string modelName = "QN-T350";
+  bool answerQuery = true;
+  bool answerHeader = true;
+  bool dotToHeader = false;              // answer the header with '.' and take no data
+  std::optional<uint64_t> hangUpAfter;   // data bytes to take before hanging up
+};
+
+// What one piece of input led to.
+struct PrinterOutput {
+  std::vector<std::vector<uint8_t>> replies;  // to send back, in order
+  std::vector<int> prints;                    // logo numbers to print, in order
+  std::vector<std::string> log;
+  uint64_t dataBytes = 0;  // logo data bytes taken from this piece
+  bool dataEnded = false;  // the last announced data byte was among them
+  bool hangUp = false;     // hang up now; the bytes after the limit were not taken
+};
+
+class EmulatedPrinter {
+ public:
+  explicit EmulatedPrinter(PrinterBehaviour behaviour);
+
+  PrinterOutput Feed(std::span<const uint8_t> bytes);
+
+  // The PCX file of stored logo `number`; empty when there is no such logo.
+  std::span<const uint8_t> LogoFile(int number) const;
+  size_t LogoCount() const { return logos_.size(); }
+  int Downloads() const { return downloads_; }
+  int ChecksumMismatches() const { return mismatches_; }
+
+ private:
+  enum class Match { kNo, kPartial, kYes };
+  struct Parsed {
+    Match match = Match::kNo;
+    size_t size = 0;
+  };
+
+  size_t TakeCommand(std::span<const uint8_t> bytes, PrinterOutput& out);
+  Parsed ModelQuery(std::span<const uint8_t> bytes, PrinterOutput& out);
+  Parsed StoreHeader(std::span<const uint8_t> bytes, PrinterOutput& out);
+  Parsed PrintRequest(std::span<const uint8_t> bytes, PrinterOutput& out);
+  Parsed PrintPacket(std::span<const uint8_t> bytes, PrinterOutput& out);
+  size_t TakeData(std::span<const uint8_t> bytes, PrinterOutput& out);
+  void EndOfData(PrinterOutput& out);
+  void FlushStray(PrinterOutput& out);
+
+  PrinterBehaviour behaviour_;
+  bool inData_ = false;
+  std::vector<uint8_t> pending_;  // the start of a command still incomplete
+  std::vector<uint8_t> stray_;    // bytes that were no command, logged in one line
+
+  uint64_t announced_ = 0, received_ = 0, dataTakenEver_ = 0;
+  std::array<uint8_t, 2> announcedChecksum_{}, checksum_{};
+  std::vector<uint8_t> incoming_;  // the data of the download under way (up to the area size)
+
+  std::vector<uint8_t> stored_;  // the data of the last good download
+  std::vector<StoredLogo> logos_;
+  int downloads_ = 0;
+  int mismatches_ = 0;
+};
+
+}  // namespace lorvane::sim

@@ -1,0 +1,107 @@
+#include "sim/pty_endpoint.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace lorvane::sim {
+
+namespace {
+
+std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Sets the device side raw (no echo, no line editing, no CR/LF translation). The settings
+// stay with the pseudo-terminal after this descriptor closes.
+std::string SetRaw(const std::string& devicePath) {
+  const int device = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (device < 0) return Reason("open the device side");
+  termios tio{};
+  std::string error;
+  if (::tcgetattr(device, &tio) != 0) {
+    error = Reason("tcgetattr");
+  } else {
+    ::cfmakeraw(&tio);
+    if (::tcsetattr(device, TCSANOW, &tio) != 0) error = Reason("tcsetattr");
+  }
+  ::close(device);
+  return error;
+}
+
+}  // namespace
+
+PtyEndpoint::PtyEndpoint() {
+  const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = Reason("posix_openpt");
+    return;
+  }
+  if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
+    error_ = Reason("unlock the pseudo-terminal");
+    ::close(fd);
+    return;
+  }
+  std::vector<char> name(256);
+  if (::ptsname_r(fd, name.data(), name.size()) != 0) {
+    error_ = Reason("ptsname");
+    ::close(fd);
+    return;
+  }
+  std::string path(name.data());
+  if (std::string raw = SetRaw(path); !raw.empty()) {
+    error_ = raw;
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  devicePath_ = std::move(path);
+}
+
+PtyEndpoint::~PtyEndpoint() { HangUp(); }
+
+void PtyEndpoint::HangUp() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool PtyEndpoint::WriteAll(const void* bytes, size_t size) {
+  const auto* p = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = Reason("write to the line");
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string MakeDeviceLink(const std::string& linkPath, const std::string& target) {
+  // A new link beside the old one, renamed over it: the path never points nowhere.
+  const std::string temporary = linkPath + ".new";
+  ::unlink(temporary.c_str());
+  if (::symlink(target.c_str(), temporary.c_str()) != 0) return Reason("symlink");
+  if (::rename(temporary.c_str(), linkPath.c_str()) != 0) {
+    const std::string error = Reason("rename the link");
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  return "";
+}
+
+void RemoveDeviceLink(const std::string& linkPath, const std::string& target) {
+  std::vector<char> buffer(4096);
+  const ssize_t n = ::readlink(linkPath.c_str(), buffer.data(), buffer.size() - 1);
+  if (n > 0 && std::string(buffer.data(), static_cast<size_t>(n)) == target) {
+    ::unlink(linkPath.c_str());
+  }
+}
+
+}  // namespace lorvane::sim

@@ -1,0 +1,115 @@
+#include "sim/sim_options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "version.h"
+
+namespace lorvane::sim {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lorvane-printer-sim [OPTIONS]\n"
+    "An emulated logo printer on a pseudo-terminal. The device path is the first line on\n"
+    "standard output; the log goes to standard error. Printed logos become PNG files.\n"
+    "\n"
+    "  --link PATH          also make PATH a symbolic link to the device\n"
+    "  --model NAME         answer the model query with NAME (default QN-T350)\n"
+    "  --out DIR            write printed logos to DIR (default: the current folder)\n"
+    "  --no-answer WHICH    never answer the model query (query) or the store header (header)\n"
+    "  --dot                answer the store header with '.' (the printer refuses)\n"
+    "  --hangup-after N     hang up after N bytes of logo data\n"
+    "  --throttle BAUD      take bytes no faster than a serial line at BAUD bit/s carries them\n"
+    "  --split-answer       send every answer in two bursts\n"
+    "  --idle-exit SECONDS  quit after SECONDS without traffic (default 10)\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 done, 1 a checksum did not match or the device failed, 2 wrong usage.\n";
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+ParsedOptions UsageError(const std::string& what) {
+  return {std::nullopt, "lorvane-printer-sim: " + what + "\n\n" + kUsage, 2};
+}
+
+// Each option that takes a value: how to store it; false when the value is not acceptable.
+using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
+
+const std::map<std::string, ValueSetter>& ValueOptions() {
+  static const std::map<std::string, ValueSetter> options{
+      {"--link", [](SimOptions& o, const std::string& v) { o.linkPath = v; return !v.empty(); }},
+      {"--model", [](SimOptions& o, const std::string& v) { o.modelName = v; return true; }},
+      {"--out", [](SimOptions& o, const std::string& v) { o.outDir = v; return !v.empty(); }},
+      {"--no-answer",
+       [](SimOptions& o, const std::string& v) {
+         if (v == "query") o.answerQuery = false;
+         else if (v == "header") o.answerHeader = false;
+         else return false;
+         return true;
+       }},
+      {"--hangup-after",
+       [](SimOptions& o, const std::string& v) {
+         uint64_t n = 0;
+         if (!ParseNumber(v, n)) return false;
+         o.hangUpAfter = n;
+         return true;
+       }},
+      {"--throttle",
+       [](SimOptions& o, const std::string& v) {
+         uint32_t baud = 0;
+         if (!ParseNumber(v, baud) || baud == 0) return false;
+         o.throttleBaud = baud;
+         return true;
+       }},
+      {"--idle-exit",
+       [](SimOptions& o, const std::string& v) {
+         double seconds = 0;
+         if (!ParseNumber(v, seconds) || !(seconds > 0)) return false;
+         o.idleExitSeconds = seconds;
+         return true;
+       }},
+  };
+  return options;
+}
+
+const std::map<std::string, std::function<void(SimOptions&)>>& FlagOptions() {
+  static const std::map<std::string, std::function<void(SimOptions&)>> flags{
+      {"--dot", [](SimOptions& o) { o.dotToHeader = true; }},
+      {"--split-answer", [](SimOptions& o) { o.splitAnswer = true; }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+ParsedOptions ParseSimOptions(std::span<const std::string> args) {
+  SimOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") return {std::nullopt, kUsage, 0};
+    if (arg == "--version") {
+      return {std::nullopt, std::string("lorvane-printer-sim ") + LORVANE_VERSION + "\n", 0};
+    }
+    if (const auto flag = FlagOptions().find(arg); flag != FlagOptions().end()) {
+      flag->second(options);
+      continue;
+    }
+    const auto option = ValueOptions().find(arg);
+    if (option == ValueOptions().end()) return UsageError("unknown option '" + arg + "'");
+    if (i + 1 >= args.size()) return UsageError(arg + " needs a value");
+    if (!option->second(options, args[i + 1])) {
+      return UsageError("bad value '" + args[i + 1] + "' for " + arg);
+    }
+    ++i;
+  }
+  return {options, "", 0};
+}
+
+}  // namespace lorvane::sim

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of lorvane-printer-sim: what to answer, where to put the printed logos,
+// and the faults to play on request.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace lorvane::sim {
+
+struct SimOptions {
+  std::string linkPath;          // --link: a symbolic link to the device (empty: none)
+  std::string modelName = "QN-T350";  // --model: the answer to the model query, before its '_'
+  std::string outDir = ".";      // --out: where printed logos go as PNG files
+  bool answerQuery = true;       // --no-answer query
+  bool answerHeader = true;      // --no-answer header
+  bool dotToHeader = false;      // --dot: answer the store header with '.'
+  std::optional<uint64_t> hangUpAfter;     // --hangup-after N: close after N data bytes
+  std::optional<uint32_t> throttleBaud;    // --throttle BAUD: take bytes at a line's pace
+  bool splitAnswer = false;      // --split-answer: every answer in two bursts
+  double idleExitSeconds = 10;   // --idle-exit: quit after this long without traffic
+};
+
+struct ParsedOptions {
+  std::optional<SimOptions> options;  // nothing when the program should stop at once
+  std::string message;                // help text (exit 0) or the usage error (exit 2)
+  int exitStatus = 0;
+};
+
+// Parses the arguments after the program name.
+ParsedOptions ParseSimOptions(std::span<const std::string> args);
+
+}  // namespace lorvane::sim

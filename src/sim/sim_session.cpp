@@ -1,0 +1,217 @@
+#include "sim/sim_session.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "sim/line_pace.h"
+#include "sim/png_output.h"
+#include "sim/printer_state.h"
+
+namespace lorvane::sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr size_t kReadSize = 4096;
+constexpr auto kHangUpRetry = 20ms;     // how often to look whether the program reopened the line
+constexpr auto kPaceBatch = 1ms;        // paced reads wait for about this much of the line
+constexpr auto kSplitPause = 100ms;     // between the two bursts of a split answer
+
+class Session {
+ public:
+  Session(const SimOptions& options, PtyEndpoint& pty, int signalFd, std::FILE* log,
+          std::FILE* paths)
+      : options_(options),
+        pty_(pty),
+        signalFd_(signalFd),
+        log_(log),
+        paths_(paths),
+        printer_(PrinterBehaviour{options.modelName, options.answerQuery, options.answerHeader,
+                                  options.dotToHeader, options.hangUpAfter}) {
+    if (options.throttleBaud) pace_.emplace(*options.throttleBaud);
+  }
+
+  int Run();
+
+ private:
+  enum class Wake { kSignal, kInput, kHangUp, kTimeout };
+
+  Wake WaitFor(Clock::time_point until, bool watchLine);
+  bool ReadAndHandle(Clock::time_point now);
+  void Handle(const PrinterOutput& out, Clock::time_point readAt);
+  void Reply(const std::vector<uint8_t>& answer);
+  void Print(int number);
+  void Log(const std::string& line);
+
+  const SimOptions& options_;
+  PtyEndpoint& pty_;
+  int signalFd_;
+  std::FILE* log_;
+  std::FILE* paths_;
+  EmulatedPrinter printer_;
+  std::optional<LinePace> pace_;
+  Clock::time_point lastTraffic_ = Clock::now();
+  std::optional<Clock::time_point> firstDataAt_;
+  uint64_t dataBytes_ = 0;
+  int printed_ = 0;
+  bool lineFailed_ = false;
+  bool hungUp_ = false;
+};
+
+int Session::Run() {
+  const auto idle = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(options_.idleExitSeconds));
+  while (!hungUp_ && !lineFailed_) {
+    const auto now = Clock::now();
+    if (now - lastTraffic_ >= idle) {
+      char line[80];
+      std::snprintf(line, sizeof line, "no traffic for %g s, exiting", options_.idleExitSeconds);
+      Log(line);
+      break;
+    }
+    const Wake wake = WaitFor(lastTraffic_ + idle, /*watchLine=*/true);
+    if (wake == Wake::kSignal) {
+      Log("signal received, exiting");
+      break;
+    }
+    if (wake == Wake::kHangUp) {
+      // The program closed its end; wait for it to open the line again.
+      if (WaitFor(Clock::now() + kHangUpRetry, false) == Wake::kSignal) {
+        Log("signal received, exiting");
+        break;
+      }
+      continue;
+    }
+    if (wake == Wake::kInput && !ReadAndHandle(Clock::now())) continue;
+  }
+  Log("done: " + std::to_string(printer_.Downloads()) + " download(s), " +
+      std::to_string(printer_.LogoCount()) + " logo(s) stored, " + std::to_string(printed_) +
+      " logo(s) printed, " + std::to_string(printer_.ChecksumMismatches()) +
+      " checksum mismatch(es)");
+  return printer_.ChecksumMismatches() > 0 || lineFailed_ ? 1 : 0;
+}
+
+// Sleeps until `until`, a signal, or (when `watchLine`) input or a hang-up on the line.
+Session::Wake Session::WaitFor(Clock::time_point until, bool watchLine) {
+  pollfd fds[2] = {{signalFd_, POLLIN, 0}, {pty_.fd(), POLLIN, 0}};
+  const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  const int n = ::ppoll(fds, watchLine ? 2 : 1, &timeout, nullptr);
+  if (n < 0) return Wake::kTimeout;  // EINTR: look again
+  if (fds[0].revents & POLLIN) return Wake::kSignal;
+  if (!watchLine || n == 0) return Wake::kTimeout;
+  if (fds[1].revents & POLLIN) return Wake::kInput;
+  if (fds[1].revents & (POLLHUP | POLLERR)) return Wake::kHangUp;
+  return Wake::kTimeout;
+}
+
+// Reads what the pace allows and hands it to the printer. False when nothing was read.
+bool Session::ReadAndHandle(Clock::time_point now) {
+  size_t allowance = kReadSize;
+  if (pace_) {
+    allowance = pace_->Allowance(now, kReadSize);
+    if (allowance == 0) {
+      if (WaitFor(pace_->NextByteTime() + kPaceBatch, false) == Wake::kSignal) {
+        Log("signal received, exiting");
+        hungUp_ = true;
+      }
+      return false;
+    }
+  }
+  std::vector<uint8_t> buffer(allowance);
+  const ssize_t n = ::read(pty_.fd(), buffer.data(), buffer.size());
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n < 0 && errno == EIO) return false;  // the program closed its end
+  if (n <= 0) {
+    Log(std::string("reading the line failed: ") + std::strerror(errno));
+    lineFailed_ = true;
+    return false;
+  }
+  if (pace_) pace_->Took(static_cast<size_t>(n));
+  lastTraffic_ = now;
+  Handle(printer_.Feed({buffer.data(), static_cast<size_t>(n)}), now);
+  return true;
+}
+
+void Session::Handle(const PrinterOutput& out, Clock::time_point readAt) {
+  if (out.dataBytes > 0 && !firstDataAt_) firstDataAt_ = readAt;
+  dataBytes_ += out.dataBytes;
+  for (const std::string& line : out.log) Log(line);
+  if (out.dataEnded && firstDataAt_) {
+    const double seconds = std::chrono::duration<double>(readAt - *firstDataAt_).count();
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "data: %llu bytes in %.6f s from the first byte to the last (%.2f MB/s)",
+                  static_cast<unsigned long long>(dataBytes_), seconds,
+                  seconds > 0 ? dataBytes_ / seconds / 1e6 : 0.0);
+    Log(line);
+    firstDataAt_.reset();
+    dataBytes_ = 0;
+  }
+  for (const auto& answer : out.replies) Reply(answer);
+  for (const int number : out.prints) Print(number);
+  if (out.hangUp) {
+    pty_.HangUp();
+    hungUp_ = true;
+  }
+}
+
+void Session::Reply(const std::vector<uint8_t>& answer) {
+  size_t first = answer.size();
+  if (options_.splitAnswer && answer.size() >= 2) first = answer.size() / 2;
+  bool ok = pty_.WriteAll(answer.data(), first);
+  if (ok && first < answer.size()) {
+    std::this_thread::sleep_for(kSplitPause);
+    ok = pty_.WriteAll(answer.data() + first, answer.size() - first);
+  }
+  if (!ok) Log("answer not sent: " + pty_.error());
+}
+
+void Session::Print(int number) {
+  const auto file = printer_.LogoFile(number);
+  if (file.empty()) {
+    Log("print: logo " + std::to_string(number) + " is not stored, nothing printed");
+    return;
+  }
+  const auto read = ReadPcx(file, /*keepRows=*/true);
+  if (const auto* error = std::get_if<std::string>(&read)) {
+    Log("print: logo " + std::to_string(number) + ": " + *error);
+    return;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "print-%03d-logo-%02d.png", printed_ + 1, number);
+  const std::string path = options_.outDir + "/" + name;
+  if (const std::string error = WriteLogoPng(path, std::get<PcxRead>(read).picture);
+      !error.empty()) {
+    Log("print: " + error);
+    return;
+  }
+  ++printed_;
+  Log("printed logo " + std::to_string(number) + " to " + path);
+  std::fprintf(paths_, "%s\n", path.c_str());
+  std::fflush(paths_);
+}
+
+void Session::Log(const std::string& line) {
+  std::fprintf(log_, "lorvane-printer-sim: %s\n", line.c_str());
+  std::fflush(log_);
+}
+
+}  // namespace
+
+int RunSimSession(const SimOptions& options, PtyEndpoint& pty, int signalFd, std::FILE* log,
+                  std::FILE* paths) {
+  return Session(options, pty, signalFd, log, paths).Run();
+}
+
+}  // namespace lorvane::sim

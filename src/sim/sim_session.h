@@ -1,0 +1,19 @@
+#pragma once
+// One run of the emulated printer: reads the line (at a serial line's pace when asked),
+// feeds the printer state, writes its answers, renders what it prints, and stops on a
+// signal, after the idle time, or when it hangs up on request.
+
+#include <cstdio>
+
+#include "sim/pty_endpoint.h"
+#include "sim/sim_options.h"
+
+namespace lorvane::sim {
+
+// Runs until the end; `signalFd` becomes readable on SIGINT or SIGTERM. The log goes to
+// `log`, the path of every PNG written to `paths`. Returns the exit status: 1 when a
+// checksum did not match or the line failed, else 0.
+int RunSimSession(const SimOptions& options, PtyEndpoint& pty, int signalFd, std::FILE* log,
+                  std::FILE* paths);
+
+}  // namespace lorvane::sim
