@@ -1,0 +1,134 @@
+// The port list over a made-up /sys/class/tty and /dev/serial/by-id, so that what this
+// machine has plugged in never matters.
+
+#include "config/port_list.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/config_home.h"
+
+namespace lorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScopedConfigHome;
+
+class PortListTest : public ::testing::Test {
+ protected:
+  ScopedConfigHome home;
+  PortListSources sources;
+
+  void SetUp() override {
+    sources.sysClassTty = home.path() + "/sys/class/tty";
+    sources.devFolder = "/dev";
+    sources.byIdFolder = home.path() + "/dev/serial/by-id";
+    sources.numbersFile = home.path() + "/numbers";
+    fs::create_directories(sources.sysClassTty);
+    fs::create_directories(sources.byIdFolder);
+    AddTty("tty0", false);           // a virtual console: no device behind it
+    AddTty("ttyS0", true, "4");      // a UART that answered
+    AddTty("ttyS1", true, "0");      // a serial-core slot with no UART
+    AddTty("ttyUSB0", true);
+    AddTty("ttyACM0", true);
+    fs::create_symlink("../../ttyUSB0", sources.byIdFolder + "/usb-Maker_Cable_1234-if00-port0");
+  }
+
+  void AddTty(const std::string& name, bool device, const char* type = nullptr) {
+    const fs::path base = fs::path(sources.sysClassTty) / name;
+    fs::create_directories(base);
+    if (device) fs::create_directories(base / "device");
+    if (type) std::ofstream(base / "type") << type << "\n";
+  }
+
+  std::vector<std::string> Listed() {
+    std::vector<std::string> items;
+    for (const ComPort& p : EnumerateComPorts(sources)) items.push_back(p.itemText);
+    return items;
+  }
+};
+
+using Items = std::vector<std::string>;
+const std::string kUsbById = "/usb-Maker_Cable_1234-if00-port0";
+
+TEST_F(PortListTest, ListsTheSerialDevicesPresentWithNewNumbersInNameOrder) {
+  const auto ports = EnumerateComPorts(sources);
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_EQ(ports[0], (ComPort{1, "/dev/ttyACM0", "COM1  /dev/ttyACM0"}));
+  EXPECT_EQ(ports[1], (ComPort{2, "/dev/ttyS0", "COM2  /dev/ttyS0"}));
+  EXPECT_EQ(ports[2].number, 3u);
+  EXPECT_EQ(ports[2].devicePath, sources.byIdFolder + kUsbById);  // stays the same when replugged
+  EXPECT_EQ(ports[2].itemText, "COM3  " + sources.byIdFolder + kUsbById);
+  struct stat st;
+  ASSERT_EQ(::stat(sources.numbersFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(PortListTest, ADeviceKeepsItsNumberAndANewOneTakesTheFirstFreeNumber) {
+  EnumerateComPorts(sources);
+  fs::remove_all(fs::path(sources.sysClassTty) / "ttyACM0");  // unplugged: COM1 stays its own
+  AddTty("ttyUSB1", true);
+  EXPECT_EQ(Listed(), (Items{"COM2  /dev/ttyS0", "COM3  " + sources.byIdFolder + kUsbById, "COM4  /dev/ttyUSB1"}));
+  AddTty("ttyACM0", true);
+  EXPECT_EQ(Listed().front(), "COM1  /dev/ttyACM0");
+}
+
+TEST_F(PortListTest, TheEnvironmentAddsEntriesAndReplacesNumbersAndDevices) {
+  EnumerateComPorts(sources);
+  sources.serialComm = "COM3=/dev/pts/4; COM9 = /dev/ttyS0 ;junk;COM0=/x;COM256=/y;COM7=;COMX=/z";
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM3  /dev/pts/4", "COM9  /dev/ttyS0"}));
+}
+
+TEST_F(PortListTest, NumbersTakenByTheEnvironmentAreNotGivenToNewDevices) {
+  sources.serialComm = "COM1=/dev/pts/7";
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/pts/7", "COM2  /dev/ttyACM0", "COM3  /dev/ttyS0",
+                            "COM4  " + sources.byIdFolder + kUsbById}));
+}
+
+TEST_F(PortListTest, WithoutSysfsOnlyTheEnvironmentCounts) {
+  sources.sysClassTty = home.path() + "/missing";
+  sources.serialComm = "COM5=/dev/pts/1";
+  EXPECT_EQ(Listed(), Items{"COM5  /dev/pts/1"});
+  EXPECT_FALSE(fs::exists(sources.numbersFile));
+}
+
+TEST_F(PortListTest, ADamagedNumbersFileIsReadForWhatItHolds) {
+  std::ofstream(sources.numbersFile) << "COM7=/dev/ttyS0\nrubbish\nCOM7=/dev/ttyACM0\nCOM300=/dev/ttyUSB9\n";
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById, "COM7  /dev/ttyS0"}));
+}
+
+TEST(ParseSerialComm, KeepsWellFormedEntriesInOrder) {
+  using Entries = std::vector<std::pair<uint32_t, std::string>>;
+  EXPECT_EQ(ParseSerialComm("COM3=/dev/pts/4;COM5=/dev/ttyUSB0"), (Entries{{3, "/dev/pts/4"}, {5, "/dev/ttyUSB0"}}));
+  EXPECT_EQ(ParseSerialComm("com12=/a;;COM255=/b;"), (Entries{{12, "/a"}, {255, "/b"}}));
+  EXPECT_EQ(ParseSerialComm("COM=/a;COM1A=/b;COM-1=/c;COM1/d;COM0001=/e;LPT1=/f"), Entries{});
+  EXPECT_EQ(ParseSerialComm(""), Entries{});
+}
+
+TEST(PortListItems, SortAsTextAndLookUpBothWays) {
+  const std::vector<ComPort> ports{{1, "/dev/ttyS0", "COM1  /dev/ttyS0"},
+                                   {3, "/dev/pts/2", "COM3  /dev/pts/2"},
+                                   {10, "/dev/ttyUSB0", "COM10  /dev/ttyUSB0"}};
+  EXPECT_EQ(SortedItemTexts(ports), (Items{"COM1  /dev/ttyS0", "COM10  /dev/ttyUSB0", "COM3  /dev/pts/2"}));
+  EXPECT_EQ(DevicePathOfPort(ports, 10), "/dev/ttyUSB0");
+  EXPECT_EQ(DevicePathOfPort(ports, 2), std::nullopt);
+  EXPECT_EQ(PortNumberOfDevice(ports, "/dev/pts/2"), 3u);
+  EXPECT_EQ(PortNumberOfDevice(ports, "/dev/pts/9"), std::nullopt);
+}
+
+TEST(DefaultPortListSources, KeepsTheNumbersBesideTheSettingsAndReadsTheEnvironment) {
+  ScopedConfigHome home;
+  ::setenv("LORVANE_SERIALCOMM", "COM4=/dev/pts/9", 1);
+  const PortListSources sources = DefaultPortListSources();
+  EXPECT_EQ(sources.numbersFile, home.path() + "/TarvikSystems/TKFw_Download.ports");
+  EXPECT_EQ(sources.serialComm, "COM4=/dev/pts/9");
+  EXPECT_EQ(sources.sysClassTty, "/sys/class/tty");
+  EXPECT_EQ(DevicePathOfPort(4), "/dev/pts/9");
+}
+
+}  // namespace
+}  // namespace lorvane
