@@ -1,0 +1,380 @@
+// The logo station: its command handlers and their enabling transitions, and whole runs over
+// a real pseudo-terminal with the real port session and receive thread, the test playing the
+// printer on the far end. Timer ticks are delivered by the test.
+
+#include "protocol/logo_station.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+
+#include "config/settings_store.h"
+#include "protocol/command_bytes.h"
+#include "protocol/download_run.h"
+#include "support/config_home.h"
+#include "support/image_fixtures.h"
+#include "support/protocol_fakes.h"
+#include "support/pty.h"
+
+namespace lorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+constexpr uint8_t kPrinterPort = 7;
+
+std::string AsText(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Public members: the rows of the transition table reach into the fixture.
+class LogoStationTest : public testing::Test {
+ public:
+  LogoStationTest() {
+    // COM7 is the pseudo-terminal; COM8 names a device that is not there.
+    const std::string ports = "COM7=" + printer.devicePath() + ";COM8=/dev/lorvane-no-such-tty";
+    ::setenv("LORVANE_SERIALCOMM", ports.c_str(), 1);
+    station = std::make_unique<LogoStation>(StationServices{host, timers, progress, questions});
+    station->run().SetPromptPause(0ms);
+    station->settings().portNumber = kPrinterPort;
+  }
+
+  void Connect() {
+    station->Connect();
+    ASSERT_TRUE(station->port().connected()) << host.Log();
+  }
+
+  // Loads `count` distinct logos through the load command.
+  void Load(int count) {
+    questions.files.clear();
+    for (int i = 0; i < count; ++i) {
+      const std::string path = scratch.Path("logo" + std::to_string(i) + ".bmp");
+      WriteBytes(path, Bmp24(64 + 8 * i, 24, [i](int x, int y) {
+                   const uint8_t v = ((x / (i + 2) + y) % 3) ? 255 : 0;
+                   return Rgb{v, v, v};
+                 }));
+      questions.files.push_back(path);
+    }
+    station->LoadImageFile();
+    ASSERT_EQ(station->image().lastIndex, count - 1) << host.Log();
+  }
+
+  // The printer's side of the handshake: reads the query, answers with the model name,
+  // lets timer 1 tick, reads the header and answers it.
+  void HandshakeAsPrinter(std::string_view headerAnswer = "_") {
+    ASSERT_EQ(printer.Receive(3), AsText(kModelQuery));
+    printer.Send("QN-T350_");
+    ASSERT_TRUE(WaitFor([&] { return station->handshake().answerReceived == 1; }));
+    ASSERT_TRUE(station->OnTimerTick(kQueryTimerId));
+    ASSERT_EQ(printer.Receive(kStoreHeaderSize), AsText(StoreHeader(station->image())));
+    printer.Send(headerAnswer);
+  }
+
+  void StartTransfer() {
+    HandshakeAsPrinter();
+    ASSERT_TRUE(WaitFor([&] { return station->handshake().answerReceived == 1; }));
+    ASSERT_TRUE(station->OnTimerTick(kHeaderTimerId));
+  }
+
+  std::string ImageBytes() const {
+    return AsText({station->image().area.get(), station->image().length});
+  }
+
+  ScopedConfigHome config;  // first: it clears LORVANE_SERIALCOMM
+  ScratchDir scratch;
+  PseudoTerminal printer;
+  RecordingHost host;
+  ManualTimers timers;
+  RecordingProgress progress;
+  ScriptedQuestions questions;
+  std::unique_ptr<LogoStation> station;
+};
+
+TEST_F(LogoStationTest, StartsClosedWithNothingLoaded) {
+  EXPECT_EQ(station->enables().Get(), kPortClosedPattern);
+  EXPECT_EQ(station->handshake().logosDownloaded, 0u);
+  EXPECT_FALSE(station->port().connected());
+  EXPECT_EQ(station->image().length, 0u);
+}
+
+// ---- the enabling transitions of each command ----
+
+using Step = std::function<void(LogoStationTest&)>;
+
+struct TransitionCase {
+  const char* name;
+  Step before;
+  Step command;
+  CommandEnablesValues enables;
+  uint32_t logosDownloaded;
+  bool connected;
+};
+
+class StationTransitionTest : public LogoStationTest,
+                              public testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(StationTransitionTest, CommandSetsTheFlagsOfItsRow) {
+  const TransitionCase& c = GetParam();
+  if (c.before) c.before(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  c.command(*this);
+  EXPECT_EQ(station->enables().Get(), c.enables) << host.Log();
+  EXPECT_EQ(station->handshake().logosDownloaded, c.logosDownloaded);
+  EXPECT_EQ(station->port().connected(), c.connected);
+}
+
+// Marks what a completed run leaves behind.
+void AfterRun(LogoStationTest& t) {
+  t.station->enables().testPrint = 1;
+  t.station->handshake().logosDownloaded = 1;
+}
+void Connected(LogoStationTest& t) { t.Connect(); }
+void ConnectedAfterRun(LogoStationTest& t) {
+  t.Connect();
+  AfterRun(t);
+}
+void AcceptPort(LogoStationTest& t, uint8_t port) {
+  t.questions.newConnection = [port](NewConnectionForm& form) {
+    for (size_t i = 0; i < form.portItems.size(); ++i) {
+      if (PortNumberFromItemText(form.portItems[i]) == port) form.portIndex = int(i);
+    }
+    return true;
+  };
+}
+
+const TransitionCase kTransitions[] = {
+    {"connect", nullptr, [](LogoStationTest& t) { t.station->Connect(); },
+     {0, 1, 1, 1, 1, 0}, 0, true},
+    {"connect_after_a_run", [](LogoStationTest& t) { t.station->handshake().logosDownloaded = 1; },
+     [](LogoStationTest& t) { t.station->Connect(); }, {0, 1, 1, 1, 1, 1}, 1, true},
+    {"connect_fails",
+     [](LogoStationTest& t) { t.station->settings().portNumber = 8; },
+     [](LogoStationTest& t) { t.station->Connect(); }, kPortClosedPattern, 0, false},
+    {"disconnect", ConnectedAfterRun, [](LogoStationTest& t) { t.station->Disconnect(); },
+     kPortClosedPattern, 1, false},
+    {"download_starts", [](LogoStationTest& t) { t.Connect(); t.Load(1); },
+     [](LogoStationTest& t) { t.station->Download(); }, kDownloadRunningPattern, 0, true},
+    {"download_refused_closed", [](LogoStationTest& t) { t.Load(1); },
+     [](LogoStationTest& t) { t.station->Download(); }, kPortClosedPattern, 0, false},
+    {"download_refused_empty", Connected, [](LogoStationTest& t) { t.station->Download(); },
+     kPortOpenPattern, 0, true},
+    {"serial_setting_ok", ConnectedAfterRun,
+     [](LogoStationTest& t) {
+       t.questions.serialSetting = [](SerialSettingForm&) { return true; };
+       t.station->SerialPortSetting();
+     },
+     {0, 1, 1, 1, 1, 0}, 0, true},
+    {"serial_setting_cancel", ConnectedAfterRun,
+     [](LogoStationTest& t) { t.station->SerialPortSetting(); }, {0, 1, 1, 1, 1, 1}, 1, true},
+    {"new_connection_ok_while_open", ConnectedAfterRun,
+     [](LogoStationTest& t) {
+       AcceptPort(t, kPrinterPort);
+       t.station->NewConnection();
+     },
+     kPortOpenPattern, 0, true},
+    {"new_connection_cancel_while_open", ConnectedAfterRun,
+     [](LogoStationTest& t) { t.station->NewConnection(); }, kPortClosedPattern, 0, false},
+    {"new_connection_open_fails", nullptr,
+     [](LogoStationTest& t) {
+       AcceptPort(t, 8);
+       t.station->NewConnection();
+     },
+     kPortClosedPattern, 0, false},
+    {"load_one_logo_keeps_test_print", ConnectedAfterRun, [](LogoStationTest& t) { t.Load(1); },
+     {0, 1, 1, 1, 1, 1}, 1, true},
+    {"load_two_logos_withdraws_it", ConnectedAfterRun, [](LogoStationTest& t) { t.Load(2); },
+     {0, 1, 1, 1, 1, 0}, 0, true},
+    {"load_cancelled_withdraws_it", ConnectedAfterRun, [](LogoStationTest& t) { t.Load(0); },
+     {0, 1, 1, 1, 1, 0}, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StationTransitionTest, testing::ValuesIn(kTransitions),
+                         [](const testing::TestParamInfo<TransitionCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(LogoStationTest, NewConnectionOfferedTheStoredPortNotTheOneInMemory) {
+  ASSERT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 8), 1);
+  std::optional<uint32_t> preselected;
+  questions.newConnection = [&](NewConnectionForm& form) {
+    if (form.portIndex >= 0) preselected = PortNumberFromItemText(form.portItems[size_t(form.portIndex)]);
+    return false;
+  };
+  station->NewConnection();
+  EXPECT_EQ(preselected, 8u);
+}
+
+// ---- whole runs over the pseudo-terminal ----
+
+TEST_F(LogoStationTest, RunStoresTheLogosAndPrintsThemOnYes) {
+  Connect();
+  Load(3);
+  questions.printAnswer = true;
+  station->Download();
+  StartTransfer();
+  EXPECT_EQ(printer.Receive(station->image().length), ImageBytes());
+  EXPECT_EQ(printer.Receive(PrintRequestText(3).size()), AsText(PrintRequestText(3)));
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
+
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kCompleted);
+  EXPECT_EQ(station->enables().Get(), (CommandEnablesValues{0, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(station->handshake().logosDownloaded, 1u);
+  EXPECT_NE(host.Log().find("QN-T350_***Model Name : QN-T350_***\n_\nDownload Start >>>>>>\n"
+                            "Processing......\n<<<<<<    Download End\n"),
+            std::string::npos)
+      << host.Log();
+
+  // Logo Test Print comes back with the next Connect, and goes with Serial Port Setting.
+  station->Disconnect();
+  EXPECT_EQ(station->enables().testPrint, 0u);
+  station->Connect();
+  EXPECT_EQ(station->enables().testPrint, 1u);
+  questions.serialSetting = [](SerialSettingForm&) { return true; };
+  station->SerialPortSetting();
+  EXPECT_EQ(station->enables().testPrint, 0u);
+}
+
+TEST_F(LogoStationTest, DotAnsweringTheHeaderEndsTheRunAndFreesTypedKeys) {
+  Connect();
+  Load(1);
+  station->Download();
+  HandshakeAsPrinter(".");
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kEndedByPrinter);
+  EXPECT_FALSE(timers.Running(kHeaderTimerId));
+  EXPECT_EQ(station->enables().Get(), (CommandEnablesValues{0, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(station->handshake().logosDownloaded, 1u);
+  EXPECT_TRUE(station->SendTypedChar('A'));
+  EXPECT_EQ(printer.Receive(1), "A");
+}
+
+TEST_F(LogoStationTest, DisconnectDuringTheTransferEndsItWithoutThePrompt) {
+  Connect();
+  Load(7);  // more than the pseudo-terminal holds unread: the worker waits in a write
+  questions.printAnswer = true;
+  station->Download();
+  StartTransfer();
+  ASSERT_TRUE(WaitFor([&] { return host.PaneTexts(0).size() >= 3; }));
+  station->Disconnect();
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
+
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kPortClosed);
+  const std::string log = host.Log();
+  EXPECT_NE(log.find("<<<<<<    Download End"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Download failed"), std::string::npos) << log;
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
+  EXPECT_EQ(station->enables().Get(), kPortClosedPattern);
+  EXPECT_EQ(station->handshake().logosDownloaded, 0u);
+}
+
+TEST_F(LogoStationTest, LineLostDuringTheTransferIsReportedAsAFailedDownload) {
+  Connect();
+  Load(7);
+  questions.printAnswer = true;
+  station->Download();
+  StartTransfer();
+  const std::string arrived = printer.Receive(6000);
+  ASSERT_EQ(arrived.size(), 6000u);
+  printer.HangUp();
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
+
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kTransferFailed);
+  const std::string log = host.Log();
+  EXPECT_NE(log.find("Download failed: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" of 28672 bytes sent"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Download End"), std::string::npos) << log;
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
+  EXPECT_EQ(station->enables().testPrint, 0u);
+  EXPECT_EQ(station->handshake().logosDownloaded, 0u);
+  EXPECT_EQ(station->handshake().headerSent, 0u);
+  EXPECT_EQ(station->enables().loadImage, 1u);
+  EXPECT_EQ(station->enables().download, 1u);
+  EXPECT_EQ(station->enables().serialSetting, 1u);
+}
+
+TEST_F(LogoStationTest, DestroyingTheStationBeforeThePromptShowsNoPrompt) {
+  station->run().SetPromptPause(std::chrono::hours(1));
+  Connect();
+  Load(1);
+  questions.printAnswer = true;
+  station->Download();
+  StartTransfer();
+  EXPECT_EQ(printer.Receive(station->image().length), ImageBytes());
+  ASSERT_TRUE(WaitFor([&] { return station->run().phase() == RunPhase::kEnding; }));
+  const std::string logBefore = host.Log();
+  station.reset();
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
+  EXPECT_FALSE(timers.Running(kQueryTimerId));
+  EXPECT_FALSE(timers.Running(kHeaderTimerId));
+  EXPECT_EQ(host.Log().find("Disconnection"), std::string::npos) << "closed without logging";
+}
+
+// ---- typed keys and the test print ----
+
+struct TypedCase {
+  const char* name;
+  bool connect;
+  bool headerSent;
+  uint8_t key;
+  bool sent;
+  std::string onTheLine;
+};
+
+class TypedCharTest : public LogoStationTest, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedCharTest, GoesOutOnlyWhileOpenAndNoDownloadHoldsTheLine) {
+  const TypedCase& c = GetParam();
+  if (c.connect) Connect();
+  station->handshake().headerSent = c.headerSent;
+  EXPECT_EQ(station->SendTypedChar(c.key), c.sent);
+  EXPECT_EQ(printer.ReceiveUntilQuiet(100ms), c.onTheLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedCharTest,
+    testing::Values(TypedCase{"closed", false, false, 'a', false, ""},
+                    TypedCase{"open", true, false, 'a', true, "a"},
+                    TypedCase{"enter_adds_line_feed", true, false, 13, true, "\r\n"},
+                    TypedCase{"download_holds_the_line", true, true, 'a', false, ""}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LogoStationTest, LogoTestPrintSendsThePacketForTheChosenNumber) {
+  Connect();
+  const CommandEnablesValues before = station->enables().Get();
+  questions.logoNumber = 7;
+  station->LogoTestPrint();
+  EXPECT_EQ(printer.Receive(kPrintPacketSize), AsText(PrintPacket(7)));
+  questions.logoNumber.reset();  // Cancel
+  station->LogoTestPrint();
+  EXPECT_EQ(printer.ReceiveUntilQuiet(100ms), "");
+  EXPECT_EQ(station->enables().Get(), before);
+}
+
+// ---- Serial Port Setting ----
+
+TEST_F(LogoStationTest, SerialPortSettingSavesAppliesAndLogsTheOutcome) {
+  Connect();
+  questions.serialSetting = [](SerialSettingForm& form) {
+    EXPECT_FALSE(form.portListEnabled);
+    form.baudIndex = 0;  // 9600
+    return true;
+  };
+  station->SerialPortSetting();
+  EXPECT_NE(host.Log().find("Connection success COM7,9600,8,0,0\n"), std::string::npos)
+      << host.Log();
+  EXPECT_EQ(ReadSettingValue(kSerialSubkey, "BAUD", 0), 9600u);
+  EXPECT_EQ(ReadSettingValue(kSerialSubkey, "PORT", 0), 7u);
+}
+
+TEST_F(LogoStationTest, SerialPortSettingOnALostPortSaysFailed) {
+  Connect();
+  printer.HangUp();  // the device goes away: the port no longer takes settings
+  ASSERT_TRUE(WaitFor([&] { return !station->port().connected(); }));
+  const size_t before = host.Log().size();
+  questions.serialSetting = [](SerialSettingForm&) { return true; };
+  station->SerialPortSetting();
+  EXPECT_EQ(host.Log().substr(before), "Connection failed COM7,57600,8,0,0\n");
+}
+
+}  // namespace
+}  // namespace lorvane
