@@ -7,6 +7,10 @@
 #include <stdlib.h>
 #include <termios.h>
 
+#include <sys/ioctl.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -105,6 +109,195 @@ TEST_F(PortSessionTest, FarEndHangingUpClosesThePortOnce) {
   EXPECT_EQ(session.ClosePort(), 1);
   EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\nConnection lost COM3 (" + device +
                             ": the device hung up)\nDisconnection\n");
+}
+
+struct FailureCase {
+  uint8_t useCurrentSetting;
+  const char* downloadPane;
+};
+
+class OpenFailure : public PortSessionTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OpenFailure, ReportsTheLineAndAllThreePanes) {
+  session.settings().portNumber = 7;
+  session.settings().printerSet.useCurrentSetting = GetParam().useCurrentSetting;
+  session.SetDeviceOverride("/nonexistent/ttyQ7");
+  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_FALSE(session.connected());
+  EXPECT_EQ(host.Log(), "Connection failure COM7,115200,8,0,0\n");
+  EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection failure"});
+  EXPECT_EQ(host.PaneTexts(1), std::vector<std::string>{"Base COM7:,115200,8,0,0"});
+  EXPECT_EQ(host.PaneTexts(2), std::vector<std::string>{GetParam().downloadPane});
+  EXPECT_EQ(session.lastOpenError(), "/nonexistent/ttyQ7: No such file or directory");
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadBaud, OpenFailure,
+                         ::testing::Values(FailureCase{0, "Download COM7:,0,8,0,0"},
+                                           FailureCase{1, "Download COM7:,115200,8,0,0"}));
+
+TEST_F(PortSessionTest, OpensThroughThePortListOrFailsForAPortNotInIt) {
+  session.SetDeviceOverride({});
+  ::setenv("LORVANE_SERIALCOMM", ("COM5=" + printer.devicePath()).c_str(), 1);
+  session.settings().portNumber = 200;
+  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_EQ(session.lastOpenError(), "COM200 is not in the port list");
+  session.settings().portNumber = 5;
+  EXPECT_EQ(session.OpenPort(), 1);
+  EXPECT_EQ(session.lastOpenError(), "");
+  EXPECT_TRUE(LogHas("Connection success COM5,115200,8,0,0\n"));
+}
+
+TEST_F(PortSessionTest, ASecondSessionCannotOpenAPortInUse) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  RecordingHost otherHost;
+  PortSession other({otherHost, timers, enables, handshake});
+  other.settings() = session.settings();
+  other.SetDeviceOverride(printer.devicePath());
+  EXPECT_EQ(other.OpenPort(), 0);
+  EXPECT_EQ(otherHost.Log(), "Connection failure COM3,115200,8,0,0\n");
+  EXPECT_EQ(other.lastOpenError(), printer.devicePath() + ": Device or resource busy");
+  session.ClosePort();
+  EXPECT_EQ(other.OpenPort(), 1);
+}
+
+TEST_F(PortSessionTest, RefusedLineSettingsCloseThePortAgain) {
+  session.settings().baudRate = 12345;  // no termios speed for it
+  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_FALSE(session.connected());
+  EXPECT_EQ(host.Log(), "Connection failed COM3,12345,8,0,0\n");
+  EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection failed"});
+  EXPECT_EQ(host.PaneTexts(1), (std::vector<std::string>{"Base COM3,12345,8,0,0", "Base COM3,12345,8,0,0"}));
+  EXPECT_TRUE(host.PaneTexts(2).empty());
+  session.settings().baudRate = 9600;
+  EXPECT_EQ(session.OpenPort(), 1);  // nothing was left holding the device
+}
+
+TEST_F(PortSessionTest, ApplyLineSettingsChangesAnOpenPortAndAlwaysShowsTheBaseLine) {
+  EXPECT_EQ(session.ApplyLineSettings(), 0);
+  EXPECT_EQ(host.PaneTexts(1), std::vector<std::string>{"Base COM3,115200,8,0,0"});
+  ASSERT_EQ(session.OpenPort(), 1);
+  session.settings().baudRate = 9600;
+  session.settings().flowControl = kFlowRtsCts;
+  EXPECT_EQ(session.ApplyLineSettings(), 1);
+  termios line = LineOfDevice();
+  EXPECT_EQ(cfgetospeed(&line), B9600);
+  EXPECT_NE(line.c_cflag & CRTSCTS, 0u);
+  EXPECT_EQ(line.c_iflag & IXON, 0u);
+  EXPECT_EQ(host.PaneTexts(1).back(), "Base COM3,9600,8,0,0");
+  session.settings().baudRate = 12345;
+  EXPECT_EQ(session.ApplyLineSettings(), 0);
+  line = LineOfDevice();
+  EXPECT_EQ(cfgetospeed(&line), B9600);
+  EXPECT_TRUE(session.connected());
+}
+
+TEST_F(PortSessionTest, NothingOpenCloseLogsAndWritesFailQuietly) {
+  EXPECT_EQ(session.ClosePort(), 1);
+  EXPECT_EQ(host.Log(), "Disconnection\n");
+  EXPECT_TRUE(host.PaneTexts(0).empty() && host.PaneTexts(1).empty());
+  const WriteOutcome out = session.WriteBlock(Bytes("abc"));
+  EXPECT_FALSE(out.complete);
+  EXPECT_EQ(out.written, 0u);
+  EXPECT_TRUE(session.WriteBlock({}).complete);
+  EXPECT_EQ(WritePortBlock(session, "abc", 3), 1);
+  EXPECT_EQ(host.Log(), "Disconnection\n");
+}
+
+TEST_F(PortSessionTest, AWriteHeldUpPastItsTimeOutFails) {
+  session.settings().baudRate = 9600;  // 2 ms a byte
+  ASSERT_EQ(session.OpenPort(), 1);
+  printer.Send("\x13m");  // XOFF, then a byte that shows once XOFF has been taken
+  ASSERT_TRUE(LogHas("m"));
+  const WriteOutcome out = session.WriteBlock(Bytes("hello"));
+  EXPECT_FALSE(out.complete);
+  EXPECT_EQ(out.written, 0u);
+  EXPECT_TRUE(host.Log().ends_with("m<CE-110>")) << host.Log();  // ETIMEDOUT
+  printer.Send("\x11");  // XON
+  EXPECT_TRUE(WaitFor([&] { return session.WriteBlock(Bytes("again")).complete; }));
+  EXPECT_EQ(printer.Receive(5), "again");
+}
+
+TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
+  ASSERT_EQ(session.OpenPort(), 1);  // 115200: no write time-out
+  const std::string block(1 << 20, 'z');  // far more than a pseudo-terminal buffers
+  auto writer = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes(block)); });
+  ASSERT_TRUE(WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(printer.farEnd(), FIONREAD, &waiting) == 0 && waiting > 0;
+  }));
+  EXPECT_EQ(session.ClosePort(), 1);
+  const WriteOutcome out = writer.get();
+  EXPECT_FALSE(out.complete);
+  EXPECT_LT(out.written, block.size());
+  EXPECT_TRUE(host.Log().ends_with("<CE-125>Disconnection\n")) << host.Log();  // ECANCELED
+}
+
+TEST_F(PortSessionTest, AHandshakeAnswerOverTheLineSetsTheModelName) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  handshake.BeginHandshake();
+  handshake.awaitingAnswer = 1;
+  handshake.timerRunning = 1;
+  printer.Send("AB");  // a partial answer, then the handshake times out
+  ASSERT_TRUE(LogHas("AB"));
+  handshake.awaitingAnswer = 0;
+  handshake.BeginHandshake();
+  handshake.awaitingAnswer = 1;
+  printer.Send("QN-T35");
+  ASSERT_TRUE(LogHas("QN-T35"));
+  printer.Send("0_");
+  ASSERT_TRUE(WaitFor([&] { return handshake.answerReceived == 1; }));
+  EXPECT_EQ(handshake.ModelName(), "QN-T350_");
+  EXPECT_EQ(handshake.awaitingAnswer, 0u);
+  EXPECT_TRUE(LogHas("ABQN-T350_***Model Name : QN-T350_***\n"));
+}
+
+TEST_F(PortSessionTest, ADotInTheHeaderWaitStopsTimer3AndFreesTheCommands) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  enables.Set(kDownloadRunningPattern);
+  timers.StartTimer(3, 550ms);
+  handshake.BeginHandshake();
+  handshake.headerSent = 1;
+  handshake.awaitingAnswer = 1;
+  handshake.timerRunning = 1;
+  printer.Send(".");
+  ASSERT_TRUE(WaitFor([&] { return !timers.Running(3); }));
+  ASSERT_TRUE(WaitFor([&] { return handshake.awaitingAnswer == 0; }));
+  EXPECT_EQ(handshake.timerRunning, 0u);
+  EXPECT_EQ(handshake.headerSent, 0u);
+  EXPECT_EQ(handshake.logosDownloaded, 1u);
+  EXPECT_EQ(enables.Get(), (CommandEnablesValues{0, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(PortSessionTest, ABurstLongerThanTheBufferArrivesWhole) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += char('a' + i % 26);
+  printer.Send(text);
+  const std::string expected = "Connection success COM3,115200,8,0,0\n" + text;
+  EXPECT_TRUE(WaitFor([&] { return host.Log().size() >= expected.size(); }));
+  EXPECT_EQ(host.Log(), expected);
+}
+
+TEST_F(PortSessionTest, TheDestructorClosesWithoutLogging) {
+  {
+    PortSession scoped(links);
+    scoped.settings() = session.settings();
+    scoped.SetDeviceOverride(printer.devicePath());
+    ASSERT_EQ(scoped.OpenPort(), 1);
+  }
+  EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\n");
+  EXPECT_EQ(session.OpenPort(), 1);
+}
+
+TEST_F(PortSessionTest, InitLoadsTheStoredSettings) {
+  const std::string folder = configHome.path() + "/TarvikSystems";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/TKFw_Download.conf") << "[SERIAL]\nPORT=4\nBAUD=0\nFLOW=2\n";
+  EXPECT_EQ(session.InitPortSession(), 1);
+  EXPECT_EQ(session.settings().portNumber, 4);
+  EXPECT_EQ(session.settings().baudRate, 57600u);
+  EXPECT_EQ(session.settings().flowControl, 2);
+  EXPECT_FALSE(session.connected());
 }
 
 }  // namespace
