@@ -1,0 +1,15 @@
+#pragma once
+// The About box: the icon, the product name, its version and the maker's notice, with one
+// OK button. It reads the same in both languages.
+
+#include <QDialog>
+
+namespace lorvane::app {
+
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+}  // namespace lorvane::app

@@ -1,0 +1,208 @@
+#include "app/gui_front_end.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/core_texts.h"
+#include "app/down_progress_dlg.h"
+#include "app/logo_test_dlg.h"
+#include "app/new_connection_dlg.h"
+#include "app/setting_dlg.h"
+#include "app/status_panes.h"
+#include "app/tkpp_view.h"
+
+namespace lorvane::app {
+
+QString ImageFileFilter() {
+  // The description is what the list shows; the patterns behind it match any letter case.
+  return QStringLiteral("Image File(*.PCX/BMP/JPG) (*.[pP][cC][xX] *.[bB][mM][pP] *.[jJ][pP][gG])");
+}
+
+GuiFrontEnd::GuiFrontEnd(CTKPPView& view, StatusPanes& panes)
+    : QObject(&view), view_(view), panes_(panes), hooks_(RealDialogs()) {}
+
+GuiFrontEnd::~GuiFrontEnd() { Shutdown(); }
+
+void GuiFrontEnd::Shutdown() {
+  {
+    std::lock_guard lock(waitMutex_);
+    shuttingDown_ = true;
+  }
+  waitDone_.notify_all();
+}
+
+bool GuiFrontEnd::OnUiThread() const { return QThread::currentThread() == thread(); }
+
+bool GuiFrontEnd::RunOnUiThreadAndWait(std::function<void()> job) {
+  if (OnUiThread()) {
+    job();
+    return true;
+  }
+  // Shared with the queued call, which may outlive this wait when shutdown releases it.
+  auto done = std::make_shared<bool>(false);
+  {
+    std::lock_guard lock(waitMutex_);
+    if (shuttingDown_) return false;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this, job = std::move(job), done] {
+        {
+          std::lock_guard lock(waitMutex_);
+          if (shuttingDown_) return;
+        }
+        job();
+        std::lock_guard lock(waitMutex_);
+        *done = true;
+        waitDone_.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(waitMutex_);
+  waitDone_.wait(lock, [&] { return *done || shuttingDown_; });
+  return *done;
+}
+
+// ---- TerminalHost ----
+
+void GuiFrontEnd::ShowProgramText(std::string_view chars) {
+  // Queued from every thread, so text keeps the order in which it was handed over.
+  QMetaObject::invokeMethod(
+      &view_, [view = &view_, text = std::string(chars)] { view->AppendProgramChars(text); },
+      Qt::QueuedConnection);
+}
+
+void GuiFrontEnd::SetStatusPaneText(int pane, std::string_view text) {
+  const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  RunOnUiThreadAndWait([panes = &panes_, pane, shown] { panes->SetPaneText(pane, shown); });
+}
+
+// ---- ResponseTimers ----
+
+QTimer* GuiFrontEnd::TimerFor(int id) {
+  QTimer*& timer = timers_[id];
+  if (timer == nullptr) {
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, id] {
+      if (onTick_) onTick_(id);
+    });
+  }
+  return timer;
+}
+
+void GuiFrontEnd::StartTimer(int id, std::chrono::milliseconds period) {
+  if (!OnUiThread()) {
+    QMetaObject::invokeMethod(this, [this, id, period] { StartTimer(id, period); },
+                              Qt::QueuedConnection);
+    return;
+  }
+  TimerFor(id)->start(period);
+}
+
+void GuiFrontEnd::StopTimer(int id) {
+  if (!OnUiThread()) {
+    QMetaObject::invokeMethod(this, [this, id] { StopTimer(id); }, Qt::QueuedConnection);
+    return;
+  }
+  if (const auto it = timers_.find(id); it != timers_.end()) it->second->stop();
+}
+
+bool GuiFrontEnd::TimerActive(int id) const {
+  const auto it = timers_.find(id);
+  return it != timers_.end() && it->second->isActive();
+}
+
+// ---- ProgressDisplay ----
+
+void GuiFrontEnd::OpenProgress() {
+  RunOnUiThreadAndWait([this] {
+    if (progress_) progress_->deleteLater();
+    progress_ = new CDownProgressDlg(DialogParent());
+    progress_->setAttribute(Qt::WA_DeleteOnClose);
+    progress_->show();
+  });
+}
+
+void GuiFrontEnd::SetProgress(int percent) {
+  QMetaObject::invokeMethod(
+      this, [this, percent] { if (progress_) progress_->SetPosition(percent); },
+      Qt::QueuedConnection);
+}
+
+void GuiFrontEnd::CloseProgress() {
+  QMetaObject::invokeMethod(
+      this, [this] { if (progress_) progress_->close(); }, Qt::QueuedConnection);
+}
+
+// ---- UserQuestions ----
+
+std::optional<std::string> GuiFrontEnd::ChooseImageFile(const std::string& previousPath) {
+  return hooks_.chooseImageFile(previousPath);
+}
+
+void GuiFrontEnd::ShowMessage(const UserMessage& message) { hooks_.showMessage(message); }
+
+bool GuiFrontEnd::AskYesNo(const UserMessage& question) {
+  // The worker waits for the answer; only the worker, never the user-interface thread.
+  auto yes = std::make_shared<bool>(false);
+  const bool asked = RunOnUiThreadAndWait(
+      [this, question, yes] { *yes = hooks_.askYesNo(question); });
+  return asked && *yes;
+}
+
+bool GuiFrontEnd::AskSerialPortSetting(SerialSettingForm& form) {
+  return hooks_.askSerialPortSetting(form);
+}
+
+bool GuiFrontEnd::AskNewConnection(NewConnectionForm& form) { return hooks_.askNewConnection(form); }
+
+std::optional<int> GuiFrontEnd::AskLogoNumber() { return hooks_.askLogoNumber(); }
+
+QWidget* GuiFrontEnd::DialogParent() const { return view_.window(); }
+
+DialogHooks GuiFrontEnd::RealDialogs() {
+  DialogHooks real;
+  real.chooseImageFile = [this](const std::string& previousPath) -> std::optional<std::string> {
+    QFileDialog dialog(DialogParent(), tr("Open PCX/BMP/JPEG File"));
+    dialog.setFileMode(QFileDialog::AnyFile);  // a name typed in may not exist: the load says so
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(ImageFileFilter());
+    if (!previousPath.empty()) dialog.selectFile(QString::fromStdString(previousPath));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  };
+  real.showMessage = [this](const UserMessage& message) {
+    const QString caption =
+        message.caption.empty() ? ProductTitle() : CoreText(message.caption);
+    QMessageBox box(message.warningIcon ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
+                    CoreText(message.text), QMessageBox::Ok, DialogParent());
+    box.exec();
+  };
+  real.askYesNo = [this](const UserMessage& question) {
+    QMessageBox box(QMessageBox::Warning, ProductTitle(), CoreText(question.text),
+                    QMessageBox::Yes | QMessageBox::No, DialogParent());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
+  real.askSerialPortSetting = [this](SerialSettingForm& form) {
+    CSettingDlg dialog(form, DialogParent());
+    return dialog.exec() == QDialog::Accepted;
+  };
+  real.askNewConnection = [this](NewConnectionForm& form) {
+    CNewConnectionDlg dialog(form, DialogParent());
+    return dialog.exec() == QDialog::Accepted;
+  };
+  real.askLogoNumber = [this]() -> std::optional<int> {
+    LogoTestDlg dialog(DialogParent());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedIndex();
+  };
+  return real;
+}
+
+}  // namespace lorvane::app

@@ -1,0 +1,106 @@
+#pragma once
+// The window's side of the core's front-end interfaces: terminal text, status panes, the two
+// response timers, the progress window and every modal question. Calls from the receive
+// thread or the download worker are carried over to the user-interface thread: text and
+// timer stops are queued and return at once; a status pane, the opening of the progress
+// window and the Yes/No prompt wait until the user-interface thread has done them.
+//
+// At shutdown, Shutdown() releases every waiting worker (a prompt then counts as No) before
+// the station joins its threads, so the user-interface thread never joins a thread that
+// waits for it.
+
+#include <QObject>
+#include <QPointer>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "app/down_progress_dlg.h"
+#include "terminal/front_end.h"
+
+class QTimer;
+class QWidget;
+
+namespace lorvane::app {
+
+class CTKPPView;
+class StatusPanes;
+
+// The window's answers to the modal questions; each can be replaced (the tests script them).
+struct DialogHooks {
+  std::function<std::optional<std::string>(const std::string& previousPath)> chooseImageFile;
+  std::function<void(const UserMessage&)> showMessage;
+  std::function<bool(const UserMessage&)> askYesNo;
+  std::function<bool(SerialSettingForm&)> askSerialPortSetting;
+  std::function<bool(NewConnectionForm&)> askNewConnection;
+  std::function<std::optional<int>()> askLogoNumber;
+};
+
+class GuiFrontEnd : public QObject,
+                    public TerminalHost,
+                    public ResponseTimers,
+                    public ProgressDisplay,
+                    public UserQuestions {
+  Q_OBJECT
+ public:
+  // Lives on the thread that creates it, which must be the user-interface thread.
+  GuiFrontEnd(CTKPPView& view, StatusPanes& panes);
+  ~GuiFrontEnd() override;
+
+  // Where timer ticks go (the station's tick entry point).
+  void SetTickHandler(std::function<void(int timerId)> onTick) { onTick_ = std::move(onTick); }
+
+  // Releases every call that waits for the user-interface thread, now and later.
+  void Shutdown();
+
+  // The real dialogs; replace single entries to script them.
+  DialogHooks& hooks() { return hooks_; }
+
+  bool TimerActive(int id) const;
+  CDownProgressDlg* progressDialog() const { return progress_; }
+
+  // TerminalHost
+  void ShowProgramText(std::string_view chars) override;
+  void SetStatusPaneText(int pane, std::string_view text) override;
+  // ResponseTimers
+  void StartTimer(int id, std::chrono::milliseconds period) override;
+  void StopTimer(int id) override;
+  // ProgressDisplay
+  void OpenProgress() override;
+  void SetProgress(int percent) override;
+  void CloseProgress() override;
+  // UserQuestions
+  std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
+  void ShowMessage(const UserMessage& message) override;
+  bool AskYesNo(const UserMessage& question) override;
+  bool AskSerialPortSetting(SerialSettingForm& form) override;
+  bool AskNewConnection(NewConnectionForm& form) override;
+  std::optional<int> AskLogoNumber() override;
+
+ private:
+  bool OnUiThread() const;
+  // Runs `job` on the user-interface thread and waits for it, unless shutting down.
+  // Returns false when it was released without the job having run.
+  bool RunOnUiThreadAndWait(std::function<void()> job);
+  QTimer* TimerFor(int id);
+  QWidget* DialogParent() const;
+  DialogHooks RealDialogs();
+
+  CTKPPView& view_;
+  StatusPanes& panes_;
+  DialogHooks hooks_;
+  std::function<void(int)> onTick_;
+  std::map<int, QTimer*> timers_;
+  QPointer<CDownProgressDlg> progress_;
+
+  std::mutex waitMutex_;
+  std::condition_variable waitDone_;
+  bool shuttingDown_ = false;  // guarded by waitMutex_
+};
+
+// The open-file dialog's filter: the three image types in any letter case.
+QString ImageFileFilter();
+
+}  // namespace lorvane::app

@@ -1,0 +1,44 @@
+#include "app/logo_station_control.h"
+
+#include "protocol/logo_station.h"
+
+namespace lorvane::app {
+
+namespace {
+
+class LogoStationControl : public StationControl {
+ public:
+  explicit LogoStationControl(WindowServices services)
+      : station_(StationServices{services.host, services.timers, services.progress,
+                                 services.questions}) {}
+
+  void Connect() override { station_.Connect(); }
+  void Disconnect() override { station_.Disconnect(); }
+  void LoadImageFile() override { station_.LoadImageFile(); }
+  void Download() override { station_.Download(); }
+  void SerialPortSetting() override { station_.SerialPortSetting(); }
+  void NewConnection() override { station_.NewConnection(); }
+  void LogoTestPrint() override { station_.LogoTestPrint(); }
+  void OnTimerTick(int timerId) override { station_.OnTimerTick(timerId); }
+  bool SendTypedChar(uint8_t c) override { return station_.SendTypedChar(c); }
+  const ConnectionSettings& settings() override { return station_.settings(); }
+  const CommandEnables& enables() override { return station_.enables(); }
+
+  LogoStation& station() { return station_; }
+
+ private:
+  LogoStation station_;
+};
+
+}  // namespace
+
+std::unique_ptr<StationControl> MakeLogoStationControl(WindowServices services) {
+  return std::make_unique<LogoStationControl>(services);
+}
+
+LogoStation* LogoStationOf(StationControl* control) {
+  auto* real = dynamic_cast<LogoStationControl*>(control);
+  return real ? &real->station() : nullptr;
+}
+
+}  // namespace lorvane::app

@@ -1,0 +1,194 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/artwork.h"
+#include "app/core_texts.h"
+#include "app/status_panes.h"
+
+namespace lorvane::app {
+
+namespace {
+
+// Toolbar buttons show their prompt in the status bar and no tooltip.
+class NoToolTips : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ToolTip; }
+};
+
+constexpr int kSeparator = 0;
+
+QIcon AppIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(DrawAppIcon(size)));
+  return icon;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Language language, QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(ProductTitle());
+  setWindowIcon(AppIcon());
+  resize(670, 450);
+  panes_ = new StatusPanes(this);
+  setStatusBar(panes_);
+  BuildActions();
+  BuildMenus();
+  BuildToolBar(language);
+}
+
+QAction* CMainFrame::action(CommandId id) const {
+  const auto it = actions_.find(id);
+  Q_ASSERT(it != actions_.end());
+  return it->second;
+}
+
+QAction* CMainFrame::MakeAction(CommandId id, const QString& text) {
+  auto* a = new QAction(text, this);
+  a->setStatusTip(CommandPrompt(id));
+  a->setData(static_cast<int>(id));
+  actions_[id] = a;
+  return a;
+}
+
+void CMainFrame::BuildActions() {
+  // A label after the tab is only a label: the shortcut table below binds the keys.
+  MakeAction(CommandId::NewConnection, tr("&New Connection..."));
+  MakeAction(CommandId::Connect, tr("&Connect\tCtrl+C"));
+  MakeAction(CommandId::Disconnect, tr("&Disconnect\tCtrl+D"));
+  MakeAction(CommandId::LoadImage, tr("Load Image file"));
+  MakeAction(CommandId::LogoTestPrint, tr("Logo Test Print"));
+  MakeAction(CommandId::Exit, tr("E&xit"));
+  MakeAction(CommandId::Copy, tr("&Copy\tCtrl+C"));
+  MakeAction(CommandId::Cut, tr("Cu&t\tCtrl+X"));
+  MakeAction(CommandId::Paste, tr("&Paste\tCtrl+V"));
+  MakeAction(CommandId::ClearScreen, tr("&Clear screen\tCtrl+N"));
+  MakeAction(CommandId::ToggleToolbar, tr("&Toolbar"))->setCheckable(true);
+  MakeAction(CommandId::ToggleStatusBar, tr("&Status Bar"))->setCheckable(true);
+  MakeAction(CommandId::SerialSetting, tr("Serial Port Setting\tCtrl+S"));
+  MakeAction(CommandId::Download, tr("&Download\tCtrl+D"));
+  MakeAction(CommandId::About, tr("&About Lorvane..."));
+  // Keyboard only.
+  for (CommandId id : {CommandId::Open, CommandId::Save, CommandId::Print, CommandId::Undo,
+                       CommandId::NextPane, CommandId::PreviousPane}) {
+    MakeAction(id, QString());
+  }
+  // Toolbar only, with no handler: greyed in every state.
+  for (CommandId id : {CommandId::SetPrinterMode, CommandId::SendDataBlock,
+                       CommandId::Unnamed32789, CommandId::Unnamed32793}) {
+    MakeAction(id, CommandPrompt(id))->setEnabled(false);
+  }
+
+  std::map<CommandId, QList<QKeySequence>> keys;
+  for (const Accelerator& a : Accelerators()) keys[a.command].append(a.keys);
+  for (const auto& [id, sequences] : keys) {
+    QAction* a = action(id);
+    a->setShortcuts(sequences);
+    addAction(a);  // the shortcut works anywhere in the frame
+  }
+}
+
+void CMainFrame::BuildMenus() {
+  struct Item {
+    CommandId id;
+    bool separatorBefore;
+  };
+  struct Menu {
+    const char* title;
+    std::vector<Item> items;
+  };
+  const std::vector<Menu> menus = {
+      {QT_TR_NOOP("&File"),
+       {{CommandId::NewConnection, false},
+        {CommandId::Connect, false},
+        {CommandId::Disconnect, false},
+        {CommandId::LoadImage, true},
+        {CommandId::LogoTestPrint, true},
+        {CommandId::Exit, true}}},
+      {QT_TR_NOOP("&Edit"),
+       {{CommandId::Copy, false},
+        {CommandId::Cut, false},
+        {CommandId::Paste, false},
+        {CommandId::ClearScreen, true}}},
+      {QT_TR_NOOP("&View"), {{CommandId::ToggleToolbar, false}, {CommandId::ToggleStatusBar, false}}},
+      {QT_TR_NOOP("&Setup"), {{CommandId::SerialSetting, false}}},
+      {QT_TR_NOOP("&Transfer"), {{CommandId::Download, false}}},
+      {QT_TR_NOOP("&Help"), {{CommandId::About, false}}},
+  };
+  for (const Menu& m : menus) {
+    QMenu* menu = menuBar()->addMenu(tr(m.title));
+    for (const Item& item : m.items) {
+      if (item.separatorBefore) menu->addSeparator();
+      menu->addAction(action(item.id));
+    }
+    menus_.push_back(menu);
+  }
+}
+
+std::vector<int> CMainFrame::ToolbarLayout(Language language) {
+  auto id = [](CommandId c) { return static_cast<int>(c); };
+  std::vector<int> layout = {id(CommandId::LoadImage),     kSeparator,
+                             id(CommandId::Connect),       id(CommandId::Disconnect),
+                             kSeparator,                   id(CommandId::SerialSetting),
+                             id(CommandId::Download),      kSeparator,
+                             id(CommandId::LogoTestPrint), kSeparator};
+  const std::vector<int> englishTail = {id(CommandId::SetPrinterMode), id(CommandId::SendDataBlock),
+                                        id(CommandId::Unnamed32793), id(CommandId::Unnamed32789)};
+  const std::vector<int> japaneseTail = {id(CommandId::SendDataBlock), id(CommandId::Unnamed32793),
+                                         id(CommandId::Unnamed32789), id(CommandId::SetPrinterMode)};
+  const auto& tail = language == Language::Japanese ? japaneseTail : englishTail;
+  layout.insert(layout.end(), tail.begin(), tail.end());
+  return layout;
+}
+
+void CMainFrame::BuildToolBar(Language language) {
+  toolBar_ = addToolBar(tr("Toolbar"));
+  toolBar_->setObjectName(QStringLiteral("toolbar128"));
+  toolBar_->setIconSize(QSize(kToolbarImageSize, kToolbarImageSize));
+  toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+  auto* noToolTips = new NoToolTips(toolBar_);
+  for (int entry : ToolbarLayout(language)) {
+    if (entry == kSeparator) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    const auto id = static_cast<CommandId>(entry);
+    QAction* a = action(id);
+    a->setIcon(QIcon(QPixmap::fromImage(DrawToolbarImage(id))));
+    toolBar_->addAction(a);
+    toolBar_->widgetForAction(a)->installEventFilter(noToolTips);
+  }
+  QAction* toggleToolbar = action(CommandId::ToggleToolbar);
+  toggleToolbar->setChecked(true);
+  connect(toggleToolbar, &QAction::toggled, toolBar_, &QToolBar::setVisible);
+  connect(toolBar_, &QToolBar::visibilityChanged, toggleToolbar, [this, toggleToolbar] {
+    // Follows the bar itself, so hiding it by other means keeps the mark right.
+    if (!isHidden()) toggleToolbar->setChecked(toolBar_->isVisible());
+  });
+  QAction* toggleStatus = action(CommandId::ToggleStatusBar);
+  toggleStatus->setChecked(true);
+  connect(toggleStatus, &QAction::toggled, panes_, &QStatusBar::setVisible);
+}
+
+bool CMainFrame::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    panes_->ShowPrompt(static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+  emit closing();
+  e->accept();
+}
+
+}  // namespace lorvane::app

@@ -1,0 +1,55 @@
+#pragma once
+// The main frame: a 670 x 450 window titled with the product's name, with the menu bar, the
+// toolbar of 30 x 30 buttons and the status bar. It owns one action per command; the menus,
+// the toolbar and the shortcut table share them. Commands are wired by the application
+// (tkpp_app.h); the frame itself only shows and hides its bars and shows prompts.
+
+#include <QMainWindow>
+
+#include <map>
+
+#include "app/commands.h"
+#include "app/language.h"
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+namespace lorvane::app {
+
+class StatusPanes;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(Language language, QWidget* parent = nullptr);
+
+  // The action of a command; every command of the window has one.
+  QAction* action(CommandId id) const;
+  StatusPanes& panes() const { return *panes_; }
+  QToolBar* toolBar() const { return toolBar_; }
+  const std::vector<QMenu*>& menus() const { return menus_; }
+
+  // The commands on the toolbar, in button order; 0 stands for a separator.
+  static std::vector<int> ToolbarLayout(Language language);
+
+ signals:
+  void closing();
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QAction* MakeAction(CommandId id, const QString& text);
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar(Language language);
+
+  std::map<CommandId, QAction*> actions_;
+  std::vector<QMenu*> menus_;
+  StatusPanes* panes_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+};
+
+}  // namespace lorvane::app

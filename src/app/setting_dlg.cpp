@@ -1,0 +1,127 @@
+#include "app/setting_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/core_texts.h"
+
+namespace lorvane::app {
+
+namespace {
+
+template <size_t N>
+void FillList(QComboBox* list, const std::array<ValueChoice, N>& choices, int selected) {
+  for (const ValueChoice& choice : choices) list->addItem(CoreText(choice.label));
+  list->setCurrentIndex(selected);
+}
+
+QLabel* RightLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setBuddy(buddy);
+  return label;
+}
+
+}  // namespace
+
+QString NoPortSelectedText() {
+  return QCoreApplication::translate("lorvane::app::CSettingDlg",
+                                     "No serial port is selected. Choose a port from the list.");
+}
+
+CSettingDlg::CSettingDlg(SerialSettingForm& form, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      form_(form),
+      report_([this](const QString& text) {
+        QMessageBox::warning(this, windowTitle(), text);
+      }) {
+  setWindowTitle(tr("Serial Port Setting"));
+  BuildWidgets();
+  ShowForm();
+}
+
+void CSettingDlg::BuildWidgets() {
+  auto* group = new QGroupBox(tr("&COM Options:"), this);
+  port_ = new QComboBox(group);
+  baud_ = new QComboBox(group);
+  dataBits_ = new QComboBox(group);
+  parity_ = new QComboBox(group);
+  stopBits_ = new QComboBox(group);
+  dtrDsr_ = new QCheckBox(QStringLiteral("DTR/DSR"), group);
+  rtsCts_ = new QCheckBox(QStringLiteral("RTS/CTS"), group);
+  xonXoff_ = new QCheckBox(QStringLiteral("XON/XOFF"), group);
+  baud_->setToolTip(tr("QN-T350 Series does not support 19,200bps and 57,600bps"));
+
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(RightLabel(tr("&Port:"), port_, group), 0, 0);
+  grid->addWidget(port_, 0, 1);
+  grid->addWidget(RightLabel(tr("&Baud Rate:"), baud_, group), 1, 0);
+  grid->addWidget(baud_, 1, 1);
+  grid->addWidget(RightLabel(tr("&Data Bits:"), dataBits_, group), 2, 0);
+  grid->addWidget(dataBits_, 2, 1);
+  grid->addWidget(RightLabel(tr("P&arity:"), parity_, group), 3, 0);
+  grid->addWidget(parity_, 3, 1);
+  grid->addWidget(RightLabel(tr("&Stop Bits:"), stopBits_, group), 4, 0);
+  grid->addWidget(stopBits_, 4, 1);
+  grid->addWidget(RightLabel(tr("F&low:"), dtrDsr_, group), 5, 0);
+  grid->addWidget(dtrDsr_, 5, 1);
+  grid->addWidget(rtsCts_, 6, 1);
+  grid->addWidget(xonXoff_, 7, 1);
+
+  ok_ = new QPushButton(tr("OK"), this);
+  ok_->setDefault(true);
+  cancel_ = new QPushButton(tr("Cancel"), this);
+  connect(ok_, &QPushButton::clicked, this, &CSettingDlg::accept);
+  connect(cancel_, &QPushButton::clicked, this, &CSettingDlg::reject);
+
+  // The buttons sit to the right, in the lower half, as in the classic layout.
+  auto* buttons = new QVBoxLayout;
+  buttons->addStretch(3);
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  buttons->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(group, 3);
+  layout->addLayout(buttons, 1);
+}
+
+void CSettingDlg::ShowForm() {
+  for (const std::string& item : form_.portItems) port_->addItem(QString::fromStdString(item));
+  port_->setCurrentIndex(form_.portIndex);
+  port_->setEnabled(form_.portListEnabled);
+  FillList(baud_, kBaudChoices, form_.baudIndex);
+  FillList(dataBits_, kDataBitsChoices, form_.dataBitsIndex);
+  FillList(parity_, kParityChoices, form_.parityIndex);
+  FillList(stopBits_, kStopBitsChoices, form_.stopBitsIndex);
+  dtrDsr_->setChecked(form_.dtrDsr);
+  rtsCts_->setChecked(form_.rtsCts);
+  xonXoff_->setChecked(form_.xonXoff);
+}
+
+void CSettingDlg::accept() {
+  SerialSettingForm edited = form_;
+  edited.portIndex = port_->currentIndex();
+  edited.baudIndex = baud_->currentIndex();
+  edited.dataBitsIndex = dataBits_->currentIndex();
+  edited.parityIndex = parity_->currentIndex();
+  edited.stopBitsIndex = stopBits_->currentIndex();
+  edited.dtrDsr = dtrDsr_->isChecked();
+  edited.rtsCts = rtsCts_->isChecked();
+  edited.xonXoff = xonXoff_->isChecked();
+  if (edited.portListEnabled && !SelectedPortNumber(edited.portItems, edited.portIndex)) {
+    report_(NoPortSelectedText());
+    return;
+  }
+  form_ = std::move(edited);
+  QDialog::accept();
+}
+
+}  // namespace lorvane::app

@@ -1,0 +1,180 @@
+#include "app/tkpp_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "app/about_dlg.h"
+#include "app/core_texts.h"
+#include "app/main_frame.h"
+#include "app/status_panes.h"
+#include "app/tkpp_doc.h"
+#include "app/tkpp_view.h"
+
+namespace lorvane::app {
+
+namespace {
+constexpr std::chrono::milliseconds kIdleUpdatePeriod{100};
+}
+
+CTKPPApp::CTKPPApp(Language language, StationFactory factory)
+    : language_(language), factory_(std::move(factory)), dialogs_(RealDialogs()) {}
+
+CTKPPApp::~CTKPPApp() {
+  idleUpdate_.stop();
+  // The station's threads are joined while the window still exists to answer them.
+  if (view_) view_->DetachStation();
+}
+
+bool CTKPPApp::InitInstance(const QString& fileArgument) {
+  frame_ = std::make_unique<CMainFrame>(language_);
+  view_ = new CTKPPView(frame_->panes(), LogEncodingFor(language_), frame_.get());
+  frame_->setCentralWidget(view_);
+  view_->AttachStation(factory_);
+  doc_ = std::make_unique<CTKPPDoc>(*view_);
+  WireCommands();
+  UpdateCommandStates();
+  idleUpdate_.start(kIdleUpdatePeriod);
+  connect(&idleUpdate_, &QTimer::timeout, this, &CTKPPApp::UpdateCommandStates);
+
+  if (!fileArgument.isEmpty() && !OpenFile(fileArgument)) return false;
+  if (fileArgument.isEmpty()) view_->OnInitialUpdate();
+  frame_->show();
+  view_->setFocus();
+  return true;
+}
+
+void CTKPPApp::WireCommands() {
+  CMainFrame& f = *frame_;
+  auto on = [&f, this](CommandId id, auto handler) {
+    connect(f.action(id), &QAction::triggered, this, handler);
+  };
+  auto station = [this](void (StationControl::*command)()) {
+    return [this, command] {
+      if (StationControl* s = view_->station()) (s->*command)();
+      UpdateCommandStates();
+    };
+  };
+  on(CommandId::Connect, station(&StationControl::Connect));
+  on(CommandId::Disconnect, station(&StationControl::Disconnect));
+  on(CommandId::LoadImage, station(&StationControl::LoadImageFile));
+  on(CommandId::Download, station(&StationControl::Download));
+  on(CommandId::SerialSetting, station(&StationControl::SerialPortSetting));
+  on(CommandId::NewConnection, station(&StationControl::NewConnection));
+  on(CommandId::LogoTestPrint, station(&StationControl::LogoTestPrint));
+  on(CommandId::ClearScreen, &CTKPPApp::OnFileNew);
+  on(CommandId::Open, &CTKPPApp::OnFileOpen);
+  on(CommandId::Save, &CTKPPApp::OnFileSave);
+  on(CommandId::Print, &CTKPPApp::OnFilePrint);
+  on(CommandId::About, &CTKPPApp::OnAppAbout);
+  connect(f.action(CommandId::Exit), &QAction::triggered, &f, &QWidget::close);
+  connect(f.action(CommandId::Copy), &QAction::triggered, view_, &QPlainTextEdit::copy);
+  connect(f.action(CommandId::Cut), &QAction::triggered, view_, &QPlainTextEdit::cut);
+  connect(f.action(CommandId::Paste), &QAction::triggered, view_, &QPlainTextEdit::paste);
+  connect(f.action(CommandId::Undo), &QAction::triggered, view_, &QPlainTextEdit::undo);
+  // Next and previous pane: the frame has a single pane, so they do nothing.
+  for (QMenu* menu : f.menus()) {
+    connect(menu, &QMenu::aboutToShow, this, &CTKPPApp::UpdateCommandStates);
+  }
+}
+
+void CTKPPApp::UpdateCommandStates() {
+  if (!frame_ || !view_) return;
+  CMainFrame& f = *frame_;
+  if (StationControl* s = view_->station()) {
+    const CommandEnablesValues v = s->enables().Get();
+    f.action(CommandId::Connect)->setEnabled(v.connect != 0);
+    f.action(CommandId::Disconnect)->setEnabled(v.disconnect != 0);
+    f.action(CommandId::LoadImage)->setEnabled(v.loadImage != 0);
+    f.action(CommandId::Download)->setEnabled(v.download != 0);
+    f.action(CommandId::SerialSetting)->setEnabled(v.serialSetting != 0);
+    f.action(CommandId::LogoTestPrint)->setEnabled(v.testPrint != 0);
+  }
+  const bool selection = view_->textCursor().hasSelection();
+  f.action(CommandId::Copy)->setEnabled(selection);
+  f.action(CommandId::Cut)->setEnabled(selection);
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  f.action(CommandId::Paste)->setEnabled(clip && clip->hasText());
+}
+
+// ---- shell commands ----
+
+void CTKPPApp::OnFileNew() {
+  doc_->SaveModified();
+  doc_->OnNewDocument();
+  view_->OnInitialUpdate();
+  UpdateCommandStates();
+}
+
+void CTKPPApp::OnFileOpen() {
+  const QString path = dialogs_.chooseOpenPath();
+  if (path.isEmpty()) return;
+  doc_->SaveModified();
+  OpenFile(path);
+  UpdateCommandStates();
+}
+
+bool CTKPPApp::OpenFile(const QString& path) {
+  QString error;
+  switch (doc_->ReadLogFile(path, &error)) {
+    case CTKPPDoc::OpenResult::Opened:
+      view_->OnInitialUpdate();
+      return true;
+    case CTKPPDoc::OpenResult::TooLarge:
+      // The log keeps what it had: a refused file must not cost the user the text.
+      dialogs_.showError(tr("The file is too large to open.") + QLatin1Char('\n') + path);
+      return false;
+    case CTKPPDoc::OpenResult::Failed:
+      dialogs_.showError(tr("Failed to open document.") + QLatin1Char('\n') + path +
+                         QStringLiteral(": ") + error);
+      return false;
+  }
+  return false;
+}
+
+void CTKPPApp::OnFileSave() {
+  QString path = doc_->pathName();
+  if (path.isEmpty()) path = dialogs_.chooseSavePath(doc_->title());
+  if (path.isEmpty()) return;
+  QString error;
+  if (!doc_->WriteLogFile(path, &error)) {
+    dialogs_.showError(tr("Failed to save document.") + QLatin1Char('\n') + path +
+                       QStringLiteral(": ") + error);
+  }
+}
+
+void CTKPPApp::OnFilePrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!dialogs_.setUpPrinter(printer)) return;
+  view_->PrintLog(printer);
+}
+
+void CTKPPApp::OnAppAbout() {
+  CAboutDlg about(frame_.get());
+  about.exec();
+}
+
+ShellDialogs CTKPPApp::RealDialogs() {
+  ShellDialogs real;
+  // No filter and no default extension: the dialogs offer all files.
+  real.chooseOpenPath = [this] { return QFileDialog::getOpenFileName(frame_.get()); };
+  real.chooseSavePath = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(frame_.get(), QString(), suggested);
+  };
+  real.setUpPrinter = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, frame_.get());
+    return dialog.exec() == QDialog::Accepted;
+  };
+  real.showError = [this](const QString& text) {
+    QMessageBox::warning(frame_.get(), ProductTitle(), text);
+  };
+  return real;
+}
+
+}  // namespace lorvane::app

@@ -1,0 +1,75 @@
+#pragma once
+// The application: builds the frame, the terminal view with its station and the document,
+// runs the start-up sequence, and wires every command of the frame to its handler. Clear
+// screen, Open, Save, Print, About and Exit are handled here; the logo commands go to the
+// station, which applies their enabling rules; the frame's items follow the station's
+// enable flags, polled a few times a second as an idle update would.
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/language.h"
+#include "app/station_control.h"
+
+class QPrinter;
+
+namespace lorvane::app {
+
+class CMainFrame;
+class CTKPPDoc;
+class CTKPPView;
+
+// The file and print dialogs of the shell commands; each can be replaced (the tests do).
+struct ShellDialogs {
+  std::function<QString()> chooseOpenPath;                          // empty: cancelled
+  std::function<QString(const QString& suggestedName)> chooseSavePath;  // empty: cancelled
+  std::function<bool(QPrinter&)> setUpPrinter;                       // false: cancelled
+  std::function<void(const QString& text)> showError;
+};
+
+class CTKPPApp : public QObject {
+  Q_OBJECT
+ public:
+  CTKPPApp(Language language, StationFactory factory);
+  ~CTKPPApp() override;
+
+  // Start-up: the frame (hidden) with the view, its station and the document; a file given
+  // on the command line opened into the log; the initial update, which shows the Port
+  // Setting dialog; then the frame is shown. False when the file cannot be opened (the
+  // message has been shown).
+  bool InitInstance(const QString& fileArgument = {});
+
+  CMainFrame& frame() const { return *frame_; }
+  CTKPPView& view() const { return *view_; }
+  CTKPPDoc& doc() const { return *doc_; }
+  ShellDialogs& dialogs() { return dialogs_; }
+  Language language() const { return language_; }
+
+  // The shell commands.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFilePrint();
+  void OnAppAbout();
+
+  // Brings every item's enabled state up to date (the idle update).
+  void UpdateCommandStates();
+
+ private:
+  bool OpenFile(const QString& path);
+  void WireCommands();
+  ShellDialogs RealDialogs();
+
+  Language language_;
+  StationFactory factory_;
+  std::unique_ptr<CMainFrame> frame_;
+  CTKPPView* view_ = nullptr;  // owned by the frame
+  std::unique_ptr<CTKPPDoc> doc_;
+  ShellDialogs dialogs_;
+  QTimer idleUpdate_;
+};
+
+}  // namespace lorvane::app

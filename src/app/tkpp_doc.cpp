@@ -1,0 +1,61 @@
+#include "app/tkpp_doc.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "app/tkpp_view.h"
+#include "terminal/terminal_keys.h"
+
+namespace lorvane::app {
+
+void CTKPPDoc::OnNewDocument() {
+  view_.ClearLog();
+  path_.clear();
+}
+
+CTKPPDoc::OpenResult CTKPPDoc::ReadLogFile(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
+    return OpenResult::Failed;
+  }
+  // One byte more than the limit tells a file that is too large, whatever its size says.
+  const QByteArray bytes = file.read(static_cast<qint64>(kLogCharLimit) + 1);
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = file.errorString();
+    return OpenResult::Failed;
+  }
+  if (static_cast<size_t>(bytes.size()) > kLogCharLimit) return OpenResult::TooLarge;
+  if (!bytes.isEmpty()) view_.SetLogBytes({bytes.constData(), static_cast<size_t>(bytes.size())});
+  path_ = path;
+  return OpenResult::Opened;
+}
+
+bool CTKPPDoc::WriteLogFile(const QString& path, QString* error) {
+  const std::string bytes = view_.LogBytes();
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                           static_cast<qint64>(bytes.size()) &&
+                       file.commit();
+  if (!written) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
+bool CTKPPDoc::SaveModified() {
+  view_.document()->setModified(false);
+  return true;
+}
+
+QString CTKPPDoc::title() const {
+  return path_.isEmpty() ? QCoreApplication::translate("lorvane::app::CTKPPDoc", "Untitled")
+                        : QFileInfo(path_).fileName();
+}
+
+}  // namespace lorvane::app
