@@ -16,9 +16,12 @@ std::chrono::nanoseconds LinePace::ByteTime(size_t count) const {
   return std::chrono::nanoseconds((bitNanoseconds + baud_ - 1) / baud_);
 }
 
-size_t LinePace::Allowance(Clock::time_point now, size_t limit) {
-  // Input found waiting now began arriving one byte-time ago at the earliest.
+void LinePace::InputArrived(Clock::time_point now) {
   lineFreeAt_ = std::max(lineFreeAt_, now - ByteTime(1));
+}
+
+size_t LinePace::Allowance(Clock::time_point now, size_t limit) const {
+  if (now <= lineFreeAt_) return 0;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lineFreeAt_);
   const auto due = static_cast<uint64_t>(elapsed.count()) * baud_ / (kBitsPerByte * 1'000'000'000ull);
   return static_cast<size_t>(std::min<uint64_t>(due, limit));

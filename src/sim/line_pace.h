@@ -15,9 +15,11 @@ class LinePace {
 
   explicit LinePace(uint32_t baud);
 
-  // How many bytes may be taken at `now`, given that input is waiting (0: wait until
-  // NextByteTime()). At most `limit`.
-  size_t Allowance(Clock::time_point now, size_t limit);
+  // Input was found waiting at `now` after the line had gone quiet (the last read took all
+  // there was): it began arriving one byte-time ago at the earliest.
+  void InputArrived(Clock::time_point now);
+  // How many bytes may be taken at `now` (0: wait until NextByteTime()). At most `limit`.
+  size_t Allowance(Clock::time_point now, size_t limit) const;
   // Records that `count` bytes were taken.
   void Took(size_t count);
   // When the next byte may be taken.

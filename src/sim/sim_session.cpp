@@ -63,6 +63,7 @@ class Session {
   std::optional<Clock::time_point> firstDataAt_;
   uint64_t dataBytes_ = 0;
   int printed_ = 0;
+  bool lineDrained_ = true;  // the last read took all the input there was
   bool lineFailed_ = false;
   bool hungUp_ = false;
 };
@@ -119,6 +120,7 @@ Session::Wake Session::WaitFor(Clock::time_point until, bool watchLine) {
 bool Session::ReadAndHandle(Clock::time_point now) {
   size_t allowance = kReadSize;
   if (pace_) {
+    if (lineDrained_) pace_->InputArrived(now);
     allowance = pace_->Allowance(now, kReadSize);
     if (allowance == 0) {
       if (WaitFor(pace_->NextByteTime() + kPaceBatch, false) == Wake::kSignal) {
@@ -138,6 +140,7 @@ bool Session::ReadAndHandle(Clock::time_point now) {
     return false;
   }
   if (pace_) pace_->Took(static_cast<size_t>(n));
+  lineDrained_ = static_cast<size_t>(n) < allowance;
   lastTraffic_ = now;
   Handle(printer_.Feed({buffer.data(), static_cast<size_t>(n)}), now);
   return true;
@@ -151,7 +154,7 @@ void Session::Handle(const PrinterOutput& out, Clock::time_point readAt) {
     const double seconds = std::chrono::duration<double>(readAt - *firstDataAt_).count();
     char line[160];
     std::snprintf(line, sizeof line,
-                  "data: %llu bytes in %.6f s from the first byte to the last (%.2f MB/s)",
+                  "data: %llu bytes in %.6f s from the first byte to the last (%.4g MB/s)",
                   static_cast<unsigned long long>(dataBytes_), seconds,
                   seconds > 0 ? dataBytes_ / seconds / 1e6 : 0.0);
     Log(line);

@@ -1,0 +1,273 @@
+// End to end, in real time: lorvane-cli download and test-print against lorvane-printer-sim
+// over a pseudo-terminal. The emulator confirms what arrived (checksum, logos, print
+// requests) and its PNG files must show exactly the logos that were sent.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/config_home.h"
+#include "support/image_fixtures.h"
+#include "support/protocol_fakes.h"
+
+extern char** environ;
+
+namespace lorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A child process whose standard output and error go to files.
+class Child {
+ public:
+  Child(std::vector<std::string> args, std::string out, std::string err)
+      : out_(std::move(out)), err_(std::move(err)) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  // The exit status, or -1 when it did not end within `limit` (it is then killed).
+  int Wait(std::chrono::seconds limit = 60s) {
+    int status = 0;
+    const bool ended = WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Signal(int signal) { ::kill(pid_, signal); }
+  std::string Out() const { return ReadText(out_); }
+  std::string Err() const { return ReadText(err_); }
+
+ private:
+  std::string out_, err_;
+  pid_t pid_ = -1;
+};
+
+struct CliResult {
+  int status;
+  std::string out, err;
+};
+
+// One-bit picture of a PNG: true for a black dot. Empty when the file cannot be read.
+std::vector<std::vector<bool>> PngDots(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
+  std::vector<std::vector<bool>> dots(image.height, std::vector<bool>(image.width));
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
+  return dots;
+}
+
+// The same for a PCX logo: PCX bit 0 is a black dot.
+std::vector<std::vector<bool>> PcxDots(const Bytes& pcx) {
+  const auto rows = PcxRasterRows(pcx);
+  if (!rows) return {};
+  const int width = (pcx[8] | pcx[9] << 8) + 1;
+  std::vector<std::vector<bool>> dots;
+  for (const Bytes& row : *rows) {
+    std::vector<bool> line(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) line[size_t(x)] = !(row[size_t(x / 8)] & (0x80 >> (x % 8)));
+    dots.push_back(line);
+  }
+  return dots;
+}
+
+class PrinterSimTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Busy pictures of a few blocks each: together more than a pseudo-terminal holds unread.
+    for (int i = 0; i < 3; ++i) {
+      const std::string path = scratch.Path("logo" + std::to_string(i) + ".bmp");
+      WriteBytes(path, Bmp24(320 + 64 * i, 160 + 8 * i, [i](int x, int y) {
+                   const uint8_t v = (x * (i + 1) + y * 3) % 7 < 3 ? 0 : 255;
+                   return Rgb{v, uint8_t(255 - v / 2), v};
+                 }));
+      images.push_back(path);
+    }
+  }
+
+  // Starts the emulator; returns its device path.
+  std::string StartSim(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{LORVANE_SIM_PATH, "--out", scratch.dir(), "--idle-exit", "30"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    sim = std::make_unique<Child>(args, scratch.Path("sim.out"), scratch.Path("sim.log"));
+    EXPECT_TRUE(sim->started());
+    std::string device;
+    WaitFor([&] {
+      const std::string out = sim->Out();
+      if (out.find('\n') == std::string::npos) return false;
+      device = out.substr(0, out.find('\n'));
+      return true;
+    }, 10s);
+    EXPECT_FALSE(device.empty()) << sim->Err();
+    return device;
+  }
+
+  // Stops the emulator the way a user would; returns its exit status.
+  int StopSim() {
+    sim->Signal(SIGTERM);
+    return sim->Wait();
+  }
+
+  // The PNG paths the emulator named, in print order.
+  std::vector<std::string> PrintedFiles() const {
+    std::istringstream lines(sim->Out());
+    std::vector<std::string> paths;
+    std::string line;
+    std::getline(lines, line);  // the device path
+    while (std::getline(lines, line)) paths.push_back(line);
+    return paths;
+  }
+
+  CliResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), LORVANE_CLI_PATH);
+    Child cli(args, scratch.Path("cli.out"), scratch.Path("cli.err"));
+    const int status = cli.Wait();
+    return {status, cli.Out(), cli.Err()};
+  }
+
+  std::vector<std::vector<bool>> ConvertedDots(int index) {
+    const std::string pcx = scratch.Path("logo" + std::to_string(index) + ".pcx");
+    EXPECT_EQ(Cli({"convert", images[size_t(index)], pcx}).status, 0);
+    return PcxDots(ReadBytes(pcx));
+  }
+
+  ScopedConfigHome config;
+  ScratchDir scratch;
+  std::vector<std::string> images;
+  std::unique_ptr<Child> sim;
+};
+
+TEST_F(PrinterSimTest, DownloadIsConfirmedByThePrinterAndEveryLogoPrints) {
+  const std::string device = StartSim();
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), images.begin(), images.end());
+  args.push_back("--print");
+  const CliResult run = Cli(args);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("QN-T350_***Model Name : QN-T350_***\n_\nDownload Start >>>>>>\n"
+                         "Processing......\n<<<<<<    Download End\n"),
+            std::string::npos)
+      << run.out;
+
+  // The test print goes to the same printer, which still holds the logos.
+  ASSERT_TRUE(WaitFor([&] { return PrintedFiles().size() == 3; }, 10s)) << sim->Err();
+  const CliResult print = Cli({"test-print", "--device", device, "1"});
+  EXPECT_EQ(print.status, 0) << print.out << print.err;
+  ASSERT_TRUE(WaitFor([&] { return PrintedFiles().size() == 4; }, 10s)) << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+
+  // The printer's checksum is the one the listing announced.
+  const size_t sum = run.out.find("Check Sum : ");
+  ASSERT_NE(sum, std::string::npos);
+  const std::string hex = run.out.substr(sum + 12, 4);
+  const std::string log = sim->Err();
+  EXPECT_NE(log.find("checksum matched: " + hex.substr(0, 2) + " " + hex.substr(2, 2)),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("; 3 logo(s) stored"), std::string::npos) << log;
+  EXPECT_NE(log.find("print request for 3 logo(s)"), std::string::npos) << log;
+  EXPECT_NE(log.find("print packet, check byte"), std::string::npos) << log;
+
+  const std::vector<std::string> files = PrintedFiles();
+  const std::vector<std::string> names{"print-001-logo-00.png", "print-002-logo-01.png",
+                                       "print-003-logo-02.png", "print-004-logo-01.png"};
+  const int logoOf[] = {0, 1, 2, 1};
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(files[i], scratch.Path(names[i]));
+    const auto dots = PngDots(files[i]);
+    ASSERT_FALSE(dots.empty()) << files[i];
+    EXPECT_EQ(dots, ConvertedDots(logoOf[i])) << files[i] << " does not show its logo";
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::vector<std::string> cliArgs;
+  int cliStatus;
+  std::vector<std::string> cliShows;
+  std::vector<std::string> cliNeverShows;
+  std::string simSays;
+};
+
+class PrinterFaultTest : public PrinterSimTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(PrinterFaultTest, DownloadEndsAsTheLineAllows) {
+  const FaultCase& c = GetParam();
+  const std::string device = StartSim(c.simArgs);
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), images.begin(), images.end());
+  args.insert(args.end(), c.cliArgs.begin(), c.cliArgs.end());
+  const CliResult run = Cli(args);
+  EXPECT_EQ(run.status, c.cliStatus) << run.out << run.err;
+  for (const std::string& text : c.cliShows)
+    EXPECT_NE(run.out.find(text), std::string::npos) << "missing: " << text << "\n" << run.out;
+  for (const std::string& text : c.cliNeverShows)
+    EXPECT_EQ(run.out.find(text), std::string::npos) << "unexpected: " << text << "\n" << run.out;
+  EXPECT_EQ(StopSim(), 0);
+  EXPECT_NE(sim->Err().find(c.simSays), std::string::npos) << sim->Err();
+  EXPECT_TRUE(PrintedFiles().empty()) << "nothing asked for a print";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PrinterFaultTest,
+    testing::Values(
+        FaultCase{"no_answer_to_the_query", {"--no-answer", "query"}, {}, 1,
+                  {">>> Timeout 3000ms (No response from printer)\n"},
+                  {"Model Name", "Download Start"}, "model query: not answered"},
+        FaultCase{"no_answer_to_the_header", {"--no-answer", "header"}, {}, 1,
+                  {"***Model Name : QN-T350_***", ">>> Timeout 3300ms (No response from printer)\n"},
+                  {"Download Start"}, "not answered (--no-answer header)"},
+        FaultCase{"header_refused_with_a_dot", {"--dot"}, {}, 1, {"***Model Name : QN-T350_***\n."},
+                  {"Download Start", "Timeout"}, "answered '.'"},
+        FaultCase{"hang_up_mid_transfer", {"--hangup-after", "5000"}, {}, 1,
+                  {"Download Start >>>>>>\nProcessing......", "Download failed: ",
+                   " bytes sent\n"},
+                  {"Download End"}, "hanging up after 5000 data bytes"},
+        FaultCase{"split_answers_other_model",
+                  {"--split-answer", "--model", "TEST-9"}, {"--model", "other", "--no-print"}, 0,
+                  {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
+                   "<<<<<<    Download End\n"},
+                  {}, "checksum matched"},
+        FaultCase{"throttled_line", {"--throttle", "115200"}, {}, 0, {"<<<<<<    Download End\n"},
+                  {}, "; 3 logo(s) stored"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lorvane
