@@ -1,0 +1,51 @@
+#pragma once
+// A stand-in for the window's station in tests that look at the window alone: it records
+// the commands and typed keys it gets, and its flags and terminal options are set by the
+// test. It applies no enabling rule of its own.
+
+#include <string>
+#include <vector>
+
+#include "app/station_control.h"
+
+namespace lorvane::app::testing {
+
+class FakeStation : public StationControl {
+ public:
+  void Connect() override { calls.push_back("Connect"); }
+  void Disconnect() override { calls.push_back("Disconnect"); }
+  void LoadImageFile() override { calls.push_back("LoadImageFile"); }
+  void Download() override { calls.push_back("Download"); }
+  void SerialPortSetting() override { calls.push_back("SerialPortSetting"); }
+  void NewConnection() override { calls.push_back("NewConnection"); }
+  void LogoTestPrint() override { calls.push_back("LogoTestPrint"); }
+  void OnTimerTick(int timerId) override { ticks.push_back(timerId); }
+  bool SendTypedChar(uint8_t c) override {
+    if (!portOpen) return false;
+    sent.push_back(static_cast<char>(c));
+    return true;
+  }
+  const ConnectionSettings& settings() override { return settingsValue; }
+  const CommandEnables& enables() override { return enablesValue; }
+
+  std::vector<std::string> calls;
+  std::vector<int> ticks;
+  std::string sent;
+  bool portOpen = true;
+  ConnectionSettings settingsValue;
+  CommandEnables enablesValue;
+};
+
+// A factory that builds one FakeStation and lets the test reach it.
+struct FakeStationFactory {
+  FakeStation* station = nullptr;
+  StationFactory factory() {
+    return [this](WindowServices) {
+      auto fake = std::make_unique<FakeStation>();
+      station = fake.get();
+      return std::unique_ptr<StationControl>(std::move(fake));
+    };
+  }
+};
+
+}  // namespace lorvane::app::testing
