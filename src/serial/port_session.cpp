@@ -60,7 +60,7 @@ struct PortSession::Impl {
   std::atomic<bool> connected{false};
   const bool showCommErrors = true;
   // One write at a time; also held while `link` changes, so a writer never sees it go.
-  std::timed_mutex writeMutex;
+  std::mutex writeMutex;
   std::unique_ptr<OpenLink> link;
 
   void Post(const std::string& text) { PostTextToView(links.host, text); }
@@ -97,10 +97,11 @@ struct PortSession::Impl {
   void ShutDown() {
     connected = false;
     if (!link) return;
+    // A writer waits in poll() on the wake-up descriptor too, and its last tcdrain() starts
+    // only once the driver's queue is empty, so the write lock comes free promptly.
     SignalWakeDescriptor(link->wake.get());
-    PurgeQueues(link->port.get());  // a drain held up by flow control ends with its queue
-    std::unique_lock lock(writeMutex, std::defer_lock);
-    while (!lock.try_lock_for(std::chrono::milliseconds{20})) PurgeQueues(link->port.get());
+    PurgeQueues(link->port.get());
+    std::unique_lock lock(writeMutex);
     if (link->receiver.joinable()) link->receiver.join();
     SetDtr(link->port.get(), false);
     PurgeQueues(link->port.get());

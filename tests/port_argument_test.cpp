@@ -1,0 +1,87 @@
+// The PORT argument of the printer commands, and what it does to a port session.
+
+#include "cli/port_argument.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "serial/port_session.h"
+#include "support/config_home.h"
+#include "support/protocol_fakes.h"
+#include "support/pty.h"
+
+namespace lorvane::cli {
+namespace {
+
+using testing_support::ManualTimers;
+using testing_support::PseudoTerminal;
+using testing_support::RecordingHost;
+using testing_support::ScopedConfigHome;
+
+struct ParseCase {
+  std::vector<std::string> args;
+  size_t taken;
+  std::optional<uint8_t> portNumber;
+  std::string devicePath;
+  std::string error;
+};
+
+class ParsePort : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParsePort, TakesComNOrADevice) {
+  const ParseCase& c = GetParam();
+  PortArgument port;
+  std::string error;
+  EXPECT_EQ(ParsePortArgument(c.args, port, error), c.taken);
+  EXPECT_EQ(error, c.error);
+  if (c.taken == 0) return;
+  EXPECT_EQ(port.portNumber, c.portNumber);
+  EXPECT_EQ(port.devicePath, c.devicePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParsePort,
+    ::testing::Values(
+        ParseCase{{"COM3", "logo.bmp"}, 1, 3, "", ""},
+        ParseCase{{"com255"}, 1, 255, "", ""},
+        ParseCase{{"--device", "/dev/pts/4", "logo.bmp"}, 2, std::nullopt, "/dev/pts/4", ""},
+        ParseCase{{"--device=/dev/ttyUSB0"}, 1, std::nullopt, "/dev/ttyUSB0", ""},
+        ParseCase{{"--device"}, 0, std::nullopt, "", "--device needs a PATH"},
+        ParseCase{{"--device="}, 0, std::nullopt, "", "--device needs a PATH"},
+        ParseCase{{}, 0, std::nullopt, "", "missing PORT (COMn or --device PATH)"},
+        ParseCase{{"COM0"}, 0, std::nullopt, "", "'COM0' is not a port: give COMn (n from 1 to 255) or --device PATH"},
+        ParseCase{{"COM256"}, 0, std::nullopt, "", "'COM256' is not a port: give COMn (n from 1 to 255) or --device PATH"},
+        ParseCase{{"/dev/ttyS0"}, 0, std::nullopt, "", "'/dev/ttyS0' is not a port: give COMn (n from 1 to 255) or --device PATH"}));
+
+class ApplyPort : public ::testing::Test {
+ protected:
+  ScopedConfigHome home;
+  RecordingHost host;
+  ManualTimers timers;
+  CommandEnables enables;
+  HandshakeFlags handshake;
+  PseudoTerminal printer;
+  PortSession session{{host, timers, enables, handshake}};
+};
+
+TEST_F(ApplyPort, ComNOpensThroughThePortList) {
+  ::setenv("LORVANE_SERIALCOMM", ("COM6=" + printer.devicePath()).c_str(), 1);
+  session.SetDeviceOverride("/dev/null");
+  ApplyPortArgument(PortArgument{6, {}}, session);
+  EXPECT_EQ(session.settings().portNumber, 6);
+  EXPECT_EQ(session.OpenPort(), 1) << session.lastOpenError();
+  EXPECT_EQ(host.Log(), "Connection success COM6,57600,8,0,0\n");
+}
+
+TEST_F(ApplyPort, ADeviceIsShownUnderItsPortNumberWhenTheListHasOne) {
+  session.settings().portNumber = 2;
+  ApplyPortArgument(PortArgument{std::nullopt, printer.devicePath()}, session);
+  EXPECT_EQ(session.settings().portNumber, 2);  // not in the list: the stored number stays
+  ::setenv("LORVANE_SERIALCOMM", ("COM9=" + printer.devicePath()).c_str(), 1);
+  ApplyPortArgument(PortArgument{std::nullopt, printer.devicePath()}, session);
+  EXPECT_EQ(session.settings().portNumber, 9);
+  EXPECT_EQ(session.OpenPort(), 1) << session.lastOpenError();
+}
+
+}  // namespace
+}  // namespace lorvane::cli
