@@ -3,6 +3,7 @@
 // the commands and typed keys it gets, and its flags and terminal options are set by the
 // test. It applies no enabling rule of its own.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ class FakeStation : public StationControl {
   void LoadImageFile() override { calls.push_back("LoadImageFile"); }
   void Download() override { calls.push_back("Download"); }
   void SerialPortSetting() override { calls.push_back("SerialPortSetting"); }
-  void NewConnection() override { calls.push_back("NewConnection"); }
+  void NewConnection() override {
+    calls.push_back("NewConnection");
+    if (onNewConnection) onNewConnection();
+  }
   void LogoTestPrint() override { calls.push_back("LogoTestPrint"); }
   void OnTimerTick(int timerId) override { ticks.push_back(timerId); }
   bool SendTypedChar(uint8_t c) override {
@@ -28,6 +32,7 @@ class FakeStation : public StationControl {
   const ConnectionSettings& settings() override { return settingsValue; }
   const CommandEnables& enables() override { return enablesValue; }
 
+  std::function<void()> onNewConnection;
   std::vector<std::string> calls;
   std::vector<int> ticks;
   std::string sent;
@@ -39,10 +44,12 @@ class FakeStation : public StationControl {
 // A factory that builds one FakeStation and lets the test reach it.
 struct FakeStationFactory {
   FakeStation* station = nullptr;
+  std::function<void(FakeStation&)> onCreate;  // runs before the window first uses it
   StationFactory factory() {
     return [this](WindowServices) {
       auto fake = std::make_unique<FakeStation>();
       station = fake.get();
+      if (onCreate) onCreate(*fake);
       return std::unique_ptr<StationControl>(std::move(fake));
     };
   }
