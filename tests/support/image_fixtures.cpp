@@ -59,7 +59,8 @@ Bytes BuildBmp(const BmpSpec& spec) {
   Bytes pixels;
   for (auto row = spec.rowsTopDown.rbegin(); row != spec.rowsTopDown.rend(); ++row) {
     Bytes padded = *row;
-    padded.resize(std::max<uint64_t>(stride, padded.size()), 0);
+    // Padded to the row stride, unless a test gives a width no file could hold.
+    if (stride < (uint64_t{1} << 26)) padded.resize(std::max<uint64_t>(stride, padded.size()), 0);
     pixels.insert(pixels.end(), padded.begin(), padded.end());
   }
   const size_t tableStart = 14 + spec.headerSize;
