@@ -202,8 +202,12 @@ WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
   std::lock_guard lock(s.writeMutex);
   OpenLink* link = s.link.get();
   if (link == nullptr || !s.connected) return {false, 0};  // no port: nothing to report
-  const WriteTarget target{link->port.get(), link->wake.get(), link->timeoutPerByte, link->baudRate,
-                           link->dsrFlow};
+  WriteTarget target;
+  target.port = link->port.get();
+  target.wake = link->wake.get();
+  target.timeoutPerByte = link->timeoutPerByte;
+  target.baudRate = link->baudRate;
+  target.dsrFlow = link->dsrFlow;
   const PortWriteResult result = WriteToPort(target, bytes);
   if (result.error == 0) return {true, result.written};
   s.Post(Format("<CE-%u>", unsigned(result.error)));

@@ -44,6 +44,8 @@ class Deadline {
   Clock::time_point end_;
 };
 
+std::optional<bool> ReadDsr(const WriteTarget& t) { return t.readDsr ? t.readDsr() : DsrRaised(t.port); }
+
 // Waits until the port takes bytes (`forPort`) or only for `waitMs`. 0 to go on, or the error
 // that ends the write.
 int Wait(const WriteTarget& t, bool forPort, int waitMs, const Deadline& deadline) {
@@ -76,7 +78,7 @@ int Drain(const WriteTarget& t, const Deadline& deadline) {
 
 int WaitForDsr(const WriteTarget& t, const Deadline& deadline) {
   for (;;) {
-    const std::optional<bool> dsr = DsrRaised(t.port);
+    const std::optional<bool> dsr = ReadDsr(t);
     if (!dsr || *dsr) return 0;
     if (const int err = Wait(t, false, deadline.Step(kDsrCheck), deadline)) return err;
   }
@@ -106,7 +108,7 @@ int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written, 
 PortWriteResult WriteToPort(const WriteTarget& t, std::span<const uint8_t> bytes) {
   PortWriteResult result;
   const Deadline deadline(t.timeoutPerByte, bytes.size());
-  const bool dsrFlow = t.dsrFlow && DsrRaised(t.port).has_value();
+  const bool dsrFlow = t.dsrFlow && ReadDsr(t).has_value();
   const size_t piece = dsrFlow ? kDsrPiece : bytes.size();
   while (!bytes.empty() && result.error == 0) {
     const auto part = bytes.first(std::min(piece, bytes.size()));

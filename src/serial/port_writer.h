@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 
 namespace lorvane {
@@ -17,6 +19,9 @@ struct WriteTarget {
   std::chrono::milliseconds timeoutPerByte{0};  // 0: no time-out
   uint32_t baudRate = 0;                        // paces the waits while the queue drains
   bool dsrFlow = false;                         // wait for DSR before each piece
+  // Reads DSR; empty: ask the driver. Nothing back means the driver has no modem lines,
+  // and the write goes on without watching DSR.
+  std::function<std::optional<bool>()> readDsr;
 };
 
 struct PortWriteResult {
