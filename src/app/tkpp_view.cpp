@@ -253,8 +253,14 @@ void CTKPPView::ClearLog() {
 }
 
 void CTKPPView::PrintLog(QPrinter& printer) {
-  // The document's default font follows the view's, so the pages use the terminal font.
-  print(&printer);
+  // The terminal font is sized in screen pixels; on paper it keeps the size it has on the
+  // screen, not the size of as many printer dots.
+  // A copy gets the paged layout of a rich text document, which printing needs.
+  std::unique_ptr<QTextDocument> copy(document()->clone());
+  QFont paperFont = font();
+  paperFont.setPointSizeF(QFontInfo(font()).pixelSize() * 72.0 / logicalDpiY());
+  copy->setDefaultFont(paperFont);
+  copy->print(&printer);
 }
 
 // ---- keyboard, input method, paste ----
