@@ -1,0 +1,143 @@
+// The language choice, and the windows in Japanese: the program's own translation and Qt's
+// for its standard buttons, both loaded the way the program loads them.
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/core_texts.h"
+#include "app/gui_front_end.h"
+#include "app/language.h"
+#include "app/logo_test_dlg.h"
+#include "app/new_connection_dlg.h"
+#include "app/setting_dlg.h"
+#include "app/status_panes.h"
+#include "support/app_fixture.h"
+
+using namespace lorvane;
+using namespace lorvane::app;
+using namespace lorvane::app::testing;
+
+namespace {
+const QString kJapaneseTitle = QStringLiteral("Lorvane ロゴ登録ツール");
+}
+
+class JapaneseTextsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void languageChoice_data();
+  void languageChoice();
+  void initTestCase();
+  void frameInJapanese();
+  void serialPortSettingInJapanese();
+  void portSettingInJapanese();
+  void logoTestPrintInJapanese();
+  void coreTextsInJapanese();
+  void standardButtonsInJapanese();
+};
+
+void JapaneseTextsTest::languageChoice_data() {
+  QTest::addColumn<QString>("option");
+  QTest::addColumn<QStringList>("locale");  // LC_ALL, LC_MESSAGES, LANG
+  QTest::addColumn<int>("language");        // -1: the option is refused
+  const int en = int(Language::English), ja = int(Language::Japanese);
+  QTest::newRow("nothing set") << "" << QStringList{"", "", ""} << en;
+  QTest::newRow("LANG Japanese") << "" << QStringList{"", "", "ja_JP.UTF-8"} << ja;
+  QTest::newRow("LC_MESSAGES Japanese") << "" << QStringList{"", "ja_JP.eucJP", "en_US.UTF-8"} << ja;
+  QTest::newRow("LC_MESSAGES English wins") << "" << QStringList{"", "C", "ja_JP.UTF-8"} << en;
+  QTest::newRow("LC_ALL wins") << "" << QStringList{"ja_JP.UTF-8", "C", "C"} << ja;
+  QTest::newRow("--lang en over the locale") << "en" << QStringList{"ja_JP.UTF-8", "", ""} << en;
+  QTest::newRow("--lang ja over the locale") << "ja" << QStringList{"", "", "C"} << ja;
+  QTest::newRow("--lang fr refused") << "fr" << QStringList{"", "", ""} << -1;
+}
+
+void JapaneseTextsTest::languageChoice() {
+  QFETCH(QString, option);
+  QFETCH(QStringList, locale);
+  QFETCH(int, language);
+  const std::optional<Language> chosen = ChooseLanguage(option, {locale[0], locale[1], locale[2]});
+  QCOMPARE(chosen ? int(*chosen) : -1, language);
+}
+
+void JapaneseTextsTest::initTestCase() {
+  QVERIFY(InstallTranslations(*QCoreApplication::instance(), Language::Japanese));
+}
+
+void JapaneseTextsTest::frameInJapanese() {
+  AppFixture f(Language::Japanese);
+  QCOMPARE(f.frame().windowTitle(), kJapaneseTitle);
+  QStringList titles;
+  for (const QAction* a : f.frame().menuBar()->actions()) titles.append(a->text());
+  QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "表示(&V)", "設定(&S)", "転送(&T)", "ヘルプ(&H) "}));
+  QCOMPARE(f.action(CommandId::Connect)->text(), QStringLiteral("ポート接続(&C)\tCtrl+C"));
+  QCOMPARE(f.action(CommandId::ClearScreen)->text(), QStringLiteral("テキスト情報のクリア(&S)\tCtrl+N"));
+  QCOMPARE(f.action(CommandId::About)->text(), QStringLiteral("バージョン情報(&A)"));
+  QCOMPARE(f.action(CommandId::LoadImage)->statusTip(), QStringLiteral("ファイルの読込み"));
+  QCOMPARE(f.action(CommandId::SerialSetting)->statusTip(), QStringLiteral("シリアルポートの設定変更"));
+  QCOMPARE(f.action(CommandId::Exit)->statusTip(), kJapaneseTitle + QStringLiteral("を閉じる"));
+  QCOMPARE(f.action(CommandId::SetPrinterMode)->statusTip(), QStringLiteral("Set Printer Mode"));
+  QCOMPARE(f.frame().panes().paneText(0), QStringLiteral("Ready"));
+}
+
+void JapaneseTextsTest::serialPortSettingInJapanese() {
+  ConnectionSettings settings;
+  SerialSettingForm form = MakeSerialSettingForm(settings, {"COM1"}, false);
+  CSettingDlg dialog(form);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("シリアルポート設定"));
+  QStringList labels;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
+  for (const char* text : {"ポート(&P):", "ビット/秒(&B):", "データビット(&D):", "パリティ(&A):",
+                           "ストップビット(&S):", "フロー制御(&L):"}) {
+    QVERIFY2(labels.contains(QString::fromUtf8(text)), text);
+  }
+  QCOMPARE(dialog.parityList()->itemText(0), QStringLiteral("なし"));
+  QCOMPARE(dialog.parityList()->itemText(1), QStringLiteral("奇数"));
+  QCOMPARE(dialog.parityList()->itemText(2), QStringLiteral("偶数"));
+  QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("キャンセル"));
+  QCOMPARE(dialog.okButton()->text(), QStringLiteral("OK"));
+}
+
+void JapaneseTextsTest::portSettingInJapanese() {
+  NewConnectionForm form = MakeNewConnectionForm({"COM1"}, 1);
+  CNewConnectionDlg dialog(form);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("ポート設定"));
+  QCOMPARE(dialog.modelList()->itemText(0), QStringLiteral("QN-T350シリーズ"));
+  QCOMPARE(dialog.modelList()->itemText(1), QStringLiteral("その他モバイルプリンタ"));
+  QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("キャンセル"));
+  // The translated model names still choose the models.
+  dialog.show();
+  dialog.modelList()->setCurrentIndex(1);
+  QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  QCOMPARE(form.modelIndex, 1);
+}
+
+void JapaneseTextsTest::logoTestPrintInJapanese() {
+  LogoTestDlg dialog;
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("ロゴテスト印字"));
+  QVERIFY(dialog.findChild<QLabel*>()->text() == QStringLiteral("ロゴ番号："));
+  QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("キャンセル"));
+}
+
+void JapaneseTextsTest::coreTextsInJapanese() {
+  QCOMPARE(CoreText("Do you print the logo? (Please push the YES button after the download.)"),
+           QStringLiteral("登録したロゴを印字しますか？（ダウンロード終了後ボタンを押してください）"));
+  QCOMPARE(CoreText("Up to 60 logos can be registered."), QStringLiteral("ロゴの登録数は最大60個までです。"));
+  // Log-style line breaks around a text do not stop it being found; unknown texts stay English.
+  QCOMPARE(CoreText("\r\nUp to 60 logos can be registered.\r\n"),
+           QStringLiteral("ロゴの登録数は最大60個までです。"));
+  QCOMPARE(CoreText("File not found."), QStringLiteral("File not found."));
+  QCOMPARE(ProductTitle(), kJapaneseTitle);
+}
+
+void JapaneseTextsTest::standardButtonsInJapanese() {
+  QMessageBox box(QMessageBox::Warning, ProductTitle(), CoreText("Up to 60 logos can be registered."),
+                  QMessageBox::Yes | QMessageBox::No);
+  QVERIFY(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")));
+  QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
+}
+
+QTEST_MAIN(JapaneseTextsTest)
+#include "japanese_texts_test.moc"
