@@ -1,0 +1,69 @@
+// JPEG decoder (and the converter after it) over arbitrary file bytes, read through a
+// memory stream exactly as from a file.
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// libjpeg's header needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "imaging/download_image.h"
+#include "imaging/jpeg_decoder.h"
+#include "imaging/logo_converter.h"
+
+namespace {
+
+// Pictures above a megapixel are skipped: the decoder takes them (up to 16 MB of rows),
+// but a mutated header that claims one makes every run take a second, and the size
+// checks they would exercise are the same as for smaller ones.
+constexpr uint64_t kLargestFuzzedPixels = 1 << 20;
+
+struct HeaderError {
+  jpeg_error_mgr pub;
+  std::jmp_buf recovery;
+};
+
+[[noreturn]] void BackToPeek(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<HeaderError*>(cinfo->err)->recovery, 1);
+}
+
+void Silent(j_common_ptr) {}
+
+// Width × height from the header, 0 when libjpeg cannot read one.
+uint64_t PeekPixels(const uint8_t* data, size_t size) {
+  jpeg_decompress_struct cinfo;
+  HeaderError err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = BackToPeek;
+  err.pub.output_message = Silent;
+  if (setjmp(err.recovery)) {
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  const uint64_t pixels = uint64_t(cinfo.image_width) * cinfo.image_height;
+  jpeg_destroy_decompress(&cinfo);
+  return pixels;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || PeekPixels(data, size) > kLargestFuzzedPixels) return 0;
+  std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  if (stream == nullptr) return 0;
+  lorvane::Result<lorvane::DecodedPicture> decoded = lorvane::DecodeJpegStream(stream);
+  std::fclose(stream);
+  if (!decoded.ok()) return 0;
+  const lorvane::DecodedPicture& picture = decoded.value();
+  const uint64_t stride = lorvane::DibRowStride(picture.header.width, 24);
+  if (picture.pixels.size() != stride * uint64_t(picture.header.height)) std::abort();
+  if (picture.pixels.size() > lorvane::kJpegPixelLimit) std::abort();
+  static std::vector<uint8_t> out(lorvane::kAreaSize);  // one logo buffer for every run
+  (void)lorvane::ConvertToLogo(picture.header, picture.pixels, out);
+  return 0;
+}

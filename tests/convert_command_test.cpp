@@ -1,0 +1,153 @@
+// lorvane-cli convert, run as a program: the logo the load command makes, and refusals
+// that leave no output file behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imaging/download_image.h"
+#include "imaging/load_command.h"
+#include "support/image_fixtures.h"
+#include "support/protocol_fakes.h"
+
+namespace lorvane {
+namespace {
+
+using testing_support::BmpSpec;
+using testing_support::Bytes;
+using testing_support::ReadBytes;
+using testing_support::Rgb;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs lorvane-cli with `args`, standard output and error into files of `dir`.
+Outcome RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::string command = "'" LORVANE_CLI_PATH "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  const std::string outPath = dir.dir() + "/.stdout", errPath = dir.dir() + "/.stderr";
+  command += " >'" + outPath + "' 2>'" + errPath + "' </dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const Bytes out = ReadBytes(outPath), err = ReadBytes(errPath);
+  o.out.assign(out.begin(), out.end());
+  o.err.assign(err.begin(), err.end());
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return o;
+}
+
+// The logo the load command packs for `path`.
+Bytes LogoFromLoadCommand(const std::string& path) {
+  DownloadImage image;
+  testing_support::RecordingHost host;
+  testing_support::ScriptedQuestions questions;
+  questions.files = {path};
+  const LoadResult r = LoadImageFiles(image, host, questions);
+  if (r.accepted != 1) return {};
+  // The size is in the listing's third column.
+  const std::string log = host.Log();
+  const size_t line = log.find("\n0      ");
+  const size_t size = std::stoul(log.substr(line + 1 + 37, 15));
+  return Bytes(image.area.get(), image.area.get() + size);
+}
+
+TEST(ConvertCommand, WritesTheLogoTheLoadCommandMakes) {
+  ScratchDir dir;
+  const auto fn = [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 9), uint8_t(x ^ y)}; };
+  WriteBytes(dir.Path("in.bmp"), testing_support::Bmp24(45, 21, fn));
+  testing_support::WriteJpeg(dir.Path("in.jpg"), 40, 30, 3, fn);
+  WriteBytes(dir.Path("in.pcx"), testing_support::PcxBytes(333));
+  for (const char* name : {"in.bmp", "in.jpg", "in.pcx"}) {
+    const Outcome o = RunCli(dir, {"convert", dir.Path(name), dir.Path("out.pcx")});
+    EXPECT_EQ(o.status, 0) << name << ": " << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "");
+    const Bytes expected = LogoFromLoadCommand(dir.Path(name));
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_EQ(ReadBytes(dir.Path("out.pcx")), expected) << name;
+  }
+}
+
+struct RefusedInput {
+  const char* name;
+  std::string file;
+  Bytes bytes;  // empty: the file does not exist
+  std::string message;
+};
+
+class ConvertRefusal : public ::testing::TestWithParam<RefusedInput> {};
+
+TEST_P(ConvertRefusal, ExitsOneWithTheMessageAndLeavesTheOutputAlone) {
+  const RefusedInput& c = GetParam();
+  ScratchDir dir;
+  if (!c.bytes.empty()) WriteBytes(dir.Path(c.file), c.bytes);
+  // A fresh output name is not created; an existing output file keeps its bytes.
+  const Outcome fresh = RunCli(dir, {"convert", dir.Path(c.file), dir.Path("new.pcx")});
+  EXPECT_EQ(fresh.status, 1);
+  std::string message = c.message;
+  if (const size_t at = message.find("{}"); at != std::string::npos) message.replace(at, 2, dir.Path(c.file));
+  EXPECT_EQ(fresh.err, message + "\n");
+  const Bytes before{1, 2, 3};
+  WriteBytes(dir.Path("old.pcx"), before);
+  const Outcome over = RunCli(dir, {"convert", dir.Path(c.file), dir.Path("old.pcx")});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(ReadBytes(dir.Path("old.pcx")), before);
+  std::vector<std::string> expected{"old.pcx"};
+  if (!c.bytes.empty()) expected.push_back(c.file);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.Entries(), expected);  // no temporary file left either
+}
+
+Bytes Bmp32() {
+  BmpSpec s;
+  s.width = 2;
+  s.height = 2;
+  s.bitCount = 32;
+  s.rowsTopDown = {Bytes(8, 1), Bytes(8, 2)};
+  return testing_support::BuildBmp(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ConvertRefusal,
+    ::testing::Values(RefusedInput{"missing", "gone.bmp", {}, "File not found."},
+                      RefusedInput{"depth", "deep.bmp", Bmp32(), "Not supported 32bits image file"},
+                      RefusedInput{"pcx_depth", "deep.pcx", testing_support::PcxBytes(200, 4),
+                                   "Not supported 4bits image file"},
+                      RefusedInput{"unknown_type", "a.gif", Bytes{'G', 'I', 'F'},
+                                   "Cannot load {}: its name does not end in .pcx, .bmp, .jpg or .jpeg"},
+                      RefusedInput{"not_a_jpeg", "a.jpg", Bytes{'n', 'o'},
+                                   "Cannot load {}: cannot decode it as a JPEG file (Not a JPEG file: starts "
+                                   "with 0x6e 0x6f)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertCommand, UsageErrorsAndHelp) {
+  ScratchDir dir;
+  EXPECT_EQ(RunCli(dir, {"convert"}).status, 2);
+  EXPECT_EQ(RunCli(dir, {"convert", "a.bmp"}).status, 2);
+  EXPECT_EQ(RunCli(dir, {"convert", "a.bmp", "b.pcx", "c"}).status, 2);
+  const Outcome help = RunCli(dir, {"convert", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: lorvane-cli convert IMAGE OUT.pcx"), std::string::npos);
+}
+
+TEST(ConvertCommand, UnwritableOutputFolderFailsCleanly) {
+  ScratchDir dir;
+  WriteBytes(dir.Path("in.pcx"), testing_support::PcxBytes(64));
+  const Outcome o = RunCli(dir, {"convert", dir.Path("in.pcx"), dir.Path("no-such-folder/out.pcx")});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("cannot create a file in"), std::string::npos) << o.err;
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.pcx"});
+}
+
+}  // namespace
+}  // namespace lorvane
