@@ -21,6 +21,10 @@ CDither::CDither() {
     for (int v = 0; v < 256; ++v)
       for (int c = 0; c < 3; ++c) distance_[k][v][c] = (v - component[c]) * (v - component[c]);
   }
+  for (int v = 0; v < 256; ++v) {
+    nearest_[v] = uint8_t(NearestEntry(v));
+    nearestLevel_[v] = kPalette[nearest_[v]].red;
+  }
 }
 
 bool CDither::Init(double gamma, int width) {
@@ -60,13 +64,18 @@ void CDither::BuildGammaTable() {
     const double level = 255.0 * std::pow(i / 255.0, gamma_) + 0.5;
     gammaTable_[i] = std::min(static_cast<int32_t>(level), 255);
   }
+  for (int i = 0; i < 256; ++i) {
+    redTerm_[i] = 0.299 * gammaTable_[i];
+    greenTerm_[i] = 0.587 * gammaTable_[i];
+    blueTerm_[i] = 0.114 * gammaTable_[i];
+  }
 }
 
 // Luma of the gamma-corrected pixel, summed red + green first, then blue, and truncated:
 // for three levels of 128 the sum falls just below 128 and the result is 127.
 int CDither::GreyLevel(const uint8_t* bgr) const {
-  const double redGreen = 0.299 * gammaTable_[bgr[2]] + 0.587 * gammaTable_[bgr[1]];
-  const double grey = redGreen + 0.114 * gammaTable_[bgr[0]];
+  const double redGreen = redTerm_[bgr[2]] + greenTerm_[bgr[1]];
+  const double grey = redGreen + blueTerm_[bgr[0]];
   return static_cast<int>(grey);
 }
 
@@ -116,11 +125,11 @@ void CDither::DitherRow(std::span<uint8_t> row) {
       continue;
     }
     const int v = std::clamp(GreyLevel(p) + cur[x] + carry, 0, 255);
-    const PaletteEntry& entry = kPalette[NearestEntry(v)];
+    const PaletteEntry& entry = kPalette[nearest_[v]];
     p[0] = entry.blue;
     p[1] = entry.green;
     p[2] = entry.red;
-    const int32_t e = v - entry.red;
+    const int32_t e = v - nearestLevel_[v];
     const int32_t kept = e - (e >> 2);
     carry = kept >> 1;
     if (x > 0) next[x - 1] += kept >> 2;

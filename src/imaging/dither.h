@@ -56,6 +56,12 @@ class CDither {
   std::array<int32_t, 256> gammaTable_{};
   // distance_[k][v][c] = (v - palette[k][c])², so matching needs no multiplication.
   std::array<std::array<std::array<int32_t, 3>, 256>, 2> distance_{};
+  // Per level, the palette entry the distance search picks (the channels are equal).
+  std::array<uint8_t, 256> nearest_{};
+  std::array<int32_t, 256> nearestLevel_{};  // that entry's component (all three are equal)
+  // The luma terms 0.299 × gammaTable[r], 0.587 × gammaTable[g], 0.114 × gammaTable[b]:
+  // the same products the formula computes, made once per level.
+  std::array<double, 256> redTerm_{}, greenTerm_{}, blueTerm_{};
 };
 
 }  // namespace lorvane

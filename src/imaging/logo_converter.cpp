@@ -70,9 +70,14 @@ void CopyOneBitRow(const uint8_t* src, uint64_t stride, const RgbQuad& entry1, u
 
 // Raster bit x is 1 (white) when any byte of dithered pixel x is non-zero.
 void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
-  for (int x = 0; x < width; ++x) {
-    const uint8_t* p = bgr + 3 * x;
-    if (p[0] | p[1] | p[2]) dst[x >> 3] |= uint8_t(0x80 >> (x & 7));
+  for (int x0 = 0; x0 < width; x0 += 8) {
+    const int n = std::min(8, width - x0);
+    unsigned byte = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* p = bgr + 3 * (x0 + i);
+      byte |= unsigned((p[0] | p[1] | p[2]) != 0) << (7 - i);
+    }
+    dst[x0 >> 3] = uint8_t(byte);
   }
 }
 

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every benchmark, against a Release build: bench/run_all.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+printf '\n=== image conversion: ConvertToLogo and DecodeJpegFile on 3000 x 1864 pictures\n'
+"$build/bench/imaging_bench"
+
+printf '\n=== lorvane-cli convert beside ImageMagick, netpbm and the libjpeg floor\n'
+"$here/compare.sh" "$build"
+
+printf '\n=== download of the full image to the emulated printer (the throttled run takes ~7 min)\n'
+"$build/bench/download_bench"
