@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShowCase{"Text", "AB\r\n", "AB\r\n"},
                       ShowCase{"Packet", "\xC0\x10\xC1", "Rcv Packet(HEX) :  c0  10  c1 \r\n"},
                       ShowCase{"PacketEndAlone", "\xC1", "Rcv Packet(HEX) :  c1 \r\n"},
-                      ShowCase{"PacketEndNotLast", "\xC1" "A", "\xC1" "A"},
+                      ShowCase{"PacketEndNotLast",
+                               "\xC1"
+                               "A",
+                               "\xC1"
+                               "A"},
                       ShowCase{"TerminatorsAreText", "X_.", "X_."},
                       ShowCase{"ZeroBytesKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
     [](const auto& info) { return info.param.name; });

@@ -21,8 +21,8 @@ termios Cooked() {
   return t;
 }
 
-ConnectionSettings With(uint8_t flow, uint8_t dataBits = 8, uint8_t parity = 0, uint8_t stopBits = 0,
-                        uint32_t baud = 115200) {
+ConnectionSettings With(uint8_t flow, uint8_t dataBits = 8, uint8_t parity = 0,
+                        uint8_t stopBits = 0, uint32_t baud = 115200) {
   ConnectionSettings s;
   s.flowControl = flow;
   s.dataBits = dataBits;
@@ -108,7 +108,7 @@ TEST(TermiosForSettings, RefusesRatesWithoutASpeedConstant) {
 }
 
 TEST(WriteTimeoutPerByte, Is19200DividedByTheRateAndNoneAbove19200) {
-  const std::pair<uint32_t, int> cases[] = {{1200, 16}, {4800, 4}, {9600, 2}, {19200, 1},
+  const std::pair<uint32_t, int> cases[] = {{1200, 16}, {4800, 4},  {9600, 2},   {19200, 1},
                                             {38400, 0}, {57600, 0}, {115200, 0}, {0, 0}};
   for (const auto& [baud, ms] : cases) EXPECT_EQ(WriteTimeoutPerByte(baud).count(), ms) << baud;
 }

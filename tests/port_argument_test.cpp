@@ -42,16 +42,27 @@ TEST_P(ParsePort, TakesComNOrADevice) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParsePort,
     ::testing::Values(
-        ParseCase{{"COM3", "logo.bmp"}, 1, 3, "", ""},
-        ParseCase{{"com255"}, 1, 255, "", ""},
+        ParseCase{{"COM3", "logo.bmp"}, 1, 3, "", ""}, ParseCase{{"com255"}, 1, 255, "", ""},
         ParseCase{{"--device", "/dev/pts/4", "logo.bmp"}, 2, std::nullopt, "/dev/pts/4", ""},
         ParseCase{{"--device=/dev/ttyUSB0"}, 1, std::nullopt, "/dev/ttyUSB0", ""},
         ParseCase{{"--device"}, 0, std::nullopt, "", "--device needs a PATH"},
         ParseCase{{"--device="}, 0, std::nullopt, "", "--device needs a PATH"},
         ParseCase{{}, 0, std::nullopt, "", "missing PORT (COMn or --device PATH)"},
-        ParseCase{{"COM0"}, 0, std::nullopt, "", "'COM0' is not a port: give COMn (n from 1 to 255) or --device PATH"},
-        ParseCase{{"COM256"}, 0, std::nullopt, "", "'COM256' is not a port: give COMn (n from 1 to 255) or --device PATH"},
-        ParseCase{{"/dev/ttyS0"}, 0, std::nullopt, "", "'/dev/ttyS0' is not a port: give COMn (n from 1 to 255) or --device PATH"}));
+        ParseCase{{"COM0"},
+                  0,
+                  std::nullopt,
+                  "",
+                  "'COM0' is not a port: give COMn (n from 1 to 255) or --device PATH"},
+        ParseCase{{"COM256"},
+                  0,
+                  std::nullopt,
+                  "",
+                  "'COM256' is not a port: give COMn (n from 1 to 255) or --device PATH"},
+        ParseCase{{"/dev/ttyS0"},
+                  0,
+                  std::nullopt,
+                  "",
+                  "'/dev/ttyS0' is not a port: give COMn (n from 1 to 255) or --device PATH"}));
 
 class ApplyPort : public ::testing::Test {
  protected:

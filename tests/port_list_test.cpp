@@ -30,9 +30,9 @@ class PortListTest : public ::testing::Test {
     sources.numbersFile = home.path() + "/numbers";
     fs::create_directories(sources.sysClassTty);
     fs::create_directories(sources.byIdFolder);
-    AddTty("tty0", false);           // a virtual console: no device behind it
-    AddTty("ttyS0", true, "4");      // a UART that answered
-    AddTty("ttyS1", true, "0");      // a serial-core slot with no UART
+    AddTty("tty0", false);       // a virtual console: no device behind it
+    AddTty("ttyS0", true, "4");  // a UART that answered
+    AddTty("ttyS1", true, "0");  // a serial-core slot with no UART
     AddTty("ttyUSB0", true);
     AddTty("ttyACM0", true);
     fs::create_symlink("../../ttyUSB0", sources.byIdFolder + "/usb-Maker_Cable_1234-if00-port0");
@@ -72,7 +72,8 @@ TEST_F(PortListTest, ADeviceKeepsItsNumberAndANewOneTakesTheFirstFreeNumber) {
   EnumerateComPorts(sources);
   fs::remove_all(fs::path(sources.sysClassTty) / "ttyACM0");  // unplugged: COM1 stays its own
   AddTty("ttyUSB1", true);
-  EXPECT_EQ(Listed(), (Items{"COM2  /dev/ttyS0", "COM3  " + sources.byIdFolder + kUsbById, "COM4  /dev/ttyUSB1"}));
+  EXPECT_EQ(Listed(), (Items{"COM2  /dev/ttyS0", "COM3  " + sources.byIdFolder + kUsbById,
+                             "COM4  /dev/ttyUSB1"}));
   AddTty("ttyACM0", true);
   EXPECT_EQ(Listed().front(), "COM1  /dev/ttyACM0");
 }
@@ -86,7 +87,7 @@ TEST_F(PortListTest, TheEnvironmentAddsEntriesAndReplacesNumbersAndDevices) {
 TEST_F(PortListTest, NumbersTakenByTheEnvironmentAreNotGivenToNewDevices) {
   sources.serialComm = "COM1=/dev/pts/7";
   EXPECT_EQ(Listed(), (Items{"COM1  /dev/pts/7", "COM2  /dev/ttyACM0", "COM3  /dev/ttyS0",
-                            "COM4  " + sources.byIdFolder + kUsbById}));
+                             "COM4  " + sources.byIdFolder + kUsbById}));
 }
 
 TEST_F(PortListTest, WithoutSysfsOnlyTheEnvironmentCounts) {
@@ -97,13 +98,16 @@ TEST_F(PortListTest, WithoutSysfsOnlyTheEnvironmentCounts) {
 }
 
 TEST_F(PortListTest, ADamagedNumbersFileIsReadForWhatItHolds) {
-  std::ofstream(sources.numbersFile) << "COM7=/dev/ttyS0\nrubbish\nCOM7=/dev/ttyACM0\nCOM300=/dev/ttyUSB9\n";
-  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById, "COM7  /dev/ttyS0"}));
+  std::ofstream(sources.numbersFile)
+      << "COM7=/dev/ttyS0\nrubbish\nCOM7=/dev/ttyACM0\nCOM300=/dev/ttyUSB9\n";
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
+                             "COM7  /dev/ttyS0"}));
 }
 
 TEST(ParseSerialComm, KeepsWellFormedEntriesInOrder) {
   using Entries = std::vector<std::pair<uint32_t, std::string>>;
-  EXPECT_EQ(ParseSerialComm("COM3=/dev/pts/4;COM5=/dev/ttyUSB0"), (Entries{{3, "/dev/pts/4"}, {5, "/dev/ttyUSB0"}}));
+  EXPECT_EQ(ParseSerialComm("COM3=/dev/pts/4;COM5=/dev/ttyUSB0"),
+            (Entries{{3, "/dev/pts/4"}, {5, "/dev/ttyUSB0"}}));
   EXPECT_EQ(ParseSerialComm("com12=/a;;COM255=/b;"), (Entries{{12, "/a"}, {255, "/b"}}));
   EXPECT_EQ(ParseSerialComm("COM=/a;COM1A=/b;COM-1=/c;COM1/d;COM0001=/e;LPT1=/f"), Entries{});
   EXPECT_EQ(ParseSerialComm(""), Entries{});
@@ -113,7 +117,8 @@ TEST(PortListItems, SortAsTextAndLookUpBothWays) {
   const std::vector<ComPort> ports{{1, "/dev/ttyS0", "COM1  /dev/ttyS0"},
                                    {3, "/dev/pts/2", "COM3  /dev/pts/2"},
                                    {10, "/dev/ttyUSB0", "COM10  /dev/ttyUSB0"}};
-  EXPECT_EQ(SortedItemTexts(ports), (Items{"COM1  /dev/ttyS0", "COM10  /dev/ttyUSB0", "COM3  /dev/pts/2"}));
+  EXPECT_EQ(SortedItemTexts(ports),
+            (Items{"COM1  /dev/ttyS0", "COM10  /dev/ttyUSB0", "COM3  /dev/pts/2"}));
   EXPECT_EQ(DevicePathOfPort(ports, 10), "/dev/ttyUSB0");
   EXPECT_EQ(DevicePathOfPort(ports, 2), std::nullopt);
   EXPECT_EQ(PortNumberOfDevice(ports, "/dev/pts/2"), 3u);

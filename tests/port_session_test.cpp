@@ -49,7 +49,9 @@ class PortSessionTest : public ::testing::Test {
     session.settings().baudRate = 115200;
     session.SetDeviceOverride(printer.devicePath());
   }
-  bool LogHas(std::string_view text) { return WaitFor([&] { return host.Log().find(text) != std::string::npos; }); }
+  bool LogHas(std::string_view text) {
+    return WaitFor([&] { return host.Log().find(text) != std::string::npos; });
+  }
   termios LineOfDevice() {
     termios t{};  // the far end of a pty reports the terminal side's settings
     EXPECT_EQ(::tcgetattr(printer.farEnd(), &t), 0);
@@ -62,7 +64,8 @@ TEST_F(PortSessionTest, OpenReportsSuccessAndConfiguresTheLine) {
   EXPECT_TRUE(session.connected());
   EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\n");
   EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection success"});
-  EXPECT_EQ(host.PaneTexts(1), (std::vector<std::string>{"Base COM3,115200,8,0,0", "Base COM3,115200,8,0,0"}));
+  EXPECT_EQ(host.PaneTexts(1),
+            (std::vector<std::string>{"Base COM3,115200,8,0,0", "Base COM3,115200,8,0,0"}));
   EXPECT_TRUE(host.PaneTexts(2).empty());
   const termios line = LineOfDevice();
   EXPECT_EQ(cfgetospeed(&line), B115200);
@@ -166,7 +169,8 @@ TEST_F(PortSessionTest, RefusedLineSettingsCloseThePortAgain) {
   EXPECT_FALSE(session.connected());
   EXPECT_EQ(host.Log(), "Connection failed COM3,12345,8,0,0\n");
   EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection failed"});
-  EXPECT_EQ(host.PaneTexts(1), (std::vector<std::string>{"Base COM3,12345,8,0,0", "Base COM3,12345,8,0,0"}));
+  EXPECT_EQ(host.PaneTexts(1),
+            (std::vector<std::string>{"Base COM3,12345,8,0,0", "Base COM3,12345,8,0,0"}));
   EXPECT_TRUE(host.PaneTexts(2).empty());
   session.settings().baudRate = 9600;
   EXPECT_EQ(session.OpenPort(), 1);  // nothing was left holding the device
@@ -212,13 +216,13 @@ TEST_F(PortSessionTest, AWriteHeldUpPastItsTimeOutFails) {
   EXPECT_FALSE(out.complete);
   EXPECT_EQ(out.written, 0u);
   EXPECT_TRUE(host.Log().ends_with("m<CE-110>")) << host.Log();  // ETIMEDOUT
-  printer.Send("\x11");  // XON
+  printer.Send("\x11");                                          // XON
   EXPECT_TRUE(WaitFor([&] { return session.WriteBlock(Bytes("again")).complete; }));
   EXPECT_EQ(printer.Receive(5), "again");
 }
 
 TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
-  ASSERT_EQ(session.OpenPort(), 1);  // 115200: no write time-out
+  ASSERT_EQ(session.OpenPort(), 1);       // 115200: no write time-out
   const std::string block(1 << 20, 'z');  // far more than a pseudo-terminal buffers
   auto writer = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes(block)); });
   ASSERT_TRUE(WaitFor([&] {

@@ -47,7 +47,9 @@ class PortWriterTest : public ::testing::Test {
     t.readDsr = std::move(dsr);
     return t;
   }
-  std::span<const uint8_t> Bytes() const { return {reinterpret_cast<const uint8_t*>(block.data()), block.size()}; }
+  std::span<const uint8_t> Bytes() const {
+    return {reinterpret_cast<const uint8_t*>(block.data()), block.size()};
+  }
 };
 
 TEST_F(PortWriterTest, WithoutDsrNothingGoesOutAndTheTimeOutEndsTheWrite) {

@@ -57,7 +57,11 @@ TEST(OpenSerialDevice, RefusesMissingDevicesAndFilesThatAreNoTerminal) {
   EXPECT_FALSE(OpenSerialDevice("/nonexistent/ttyQ9", error));
   EXPECT_EQ(error, "/nonexistent/ttyQ9: No such file or directory");
   const std::string file = (std::filesystem::temp_directory_path() / "lorvane-not-a-tty").string();
-  { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+  }
   EXPECT_FALSE(OpenSerialDevice(file, error));
   EXPECT_EQ(error, file + ": Inappropriate ioctl for device");
   std::filesystem::remove(file);

@@ -41,8 +41,10 @@ std::map<std::string, std::vector<std::string>> Sections(const std::string& text
   std::string current, line;
   std::istringstream in(text);
   while (std::getline(in, line)) {
-    if (line.starts_with('[')) current = line.substr(1, line.size() - 2);
-    else if (line.find('=') != std::string::npos) sections[current].push_back(line);
+    if (line.starts_with('['))
+      current = line.substr(1, line.size() - 2);
+    else if (line.find('=') != std::string::npos)
+      sections[current].push_back(line);
   }
   return sections;
 }
@@ -106,10 +108,12 @@ TEST_P(StoredEntries, LoadAsTheirValueOrTheirDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StoredEntries,
     ::testing::Values(
-        StoredCase{"Stored", "[SERIAL]\nPORT=3\nBAUD=9600\nDATA BIT=7\n[OPTION]\nLOCALECHO=1\n", 3, 9600, 7, 1},
+        StoredCase{"Stored", "[SERIAL]\nPORT=3\nBAUD=9600\nDATA BIT=7\n[OPTION]\nLOCALECHO=1\n", 3,
+                   9600, 7, 1},
         StoredCase{"Low8Bits", "[SERIAL]\nPORT=300\nDATA BIT=263\n", 44, 57600, 7, 0},
         StoredCase{"BaudZero", "[SERIAL]\nBAUD=0\n", 1, 57600, 8, 0},
-        StoredCase{"NotANumber", "[SERIAL]\nPORT=three\nBAUD=0x2580\nDATA BIT=-7\n", 1, 57600, 8, 0},
+        StoredCase{"NotANumber", "[SERIAL]\nPORT=three\nBAUD=0x2580\nDATA BIT=-7\n", 1, 57600, 8,
+                   0},
         StoredCase{"Above32Bits", "[SERIAL]\nBAUD=4294967296\nPORT=99999999999\n", 1, 57600, 8, 0},
         StoredCase{"Largest32Bits", "[SERIAL]\nBAUD=4294967295\n", 1, 4294967295u, 8, 0},
         StoredCase{"Empty", "[SERIAL]\nBAUD=\nPORT\n", 1, 57600, 8, 0},
@@ -140,11 +144,14 @@ TEST_F(SettingsStoreTest, SaveWritesAllValuesInThreeSections) {
   ASSERT_TRUE(SaveConnectionSettings(s));
   const auto sections = Sections(ReadFile(file()));
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(sections.at("SERIAL"), (Lines{"PORT=3", "BAUD=115200", "DATA BIT=8", "PARITY=0", "STOP BIT=0", "FLOW=2"}));
-  EXPECT_EQ(sections.at("OPTION"), (Lines{"AUTOWRAP=1", "NEWLINE=0", "LOCALECHO=1", "START_ADDRESS=0"}));
+  EXPECT_EQ(sections.at("SERIAL"),
+            (Lines{"PORT=3", "BAUD=115200", "DATA BIT=8", "PARITY=0", "STOP BIT=0", "FLOW=2"}));
+  EXPECT_EQ(sections.at("OPTION"),
+            (Lines{"AUTOWRAP=1", "NEWLINE=0", "LOCALECHO=1", "START_ADDRESS=0"}));
   EXPECT_EQ(sections.at("PRINTER SET"),
-            (Lines{"DOWNLOAD BAUD=0", "RESET DELAY=0", "COMM MODE=0", "BAUD=0", "DATA BIT=0", "PARITY=0",
-                   "STOP BIT=0", "DENSITY=0", "MARK=0", "SENSOR=0", "USE CURRENT SETTING=0", "SET MODE=0"}));
+            (Lines{"DOWNLOAD BAUD=0", "RESET DELAY=0", "COMM MODE=0", "BAUD=0", "DATA BIT=0",
+                   "PARITY=0", "STOP BIT=0", "DENSITY=0", "MARK=0", "SENSOR=0",
+                   "USE CURRENT SETTING=0", "SET MODE=0"}));
   EXPECT_EQ(sections.size(), 3u);
 
   struct stat st;
@@ -204,7 +211,8 @@ TEST_F(SettingsStoreTest, ASaveThatCannotBeWrittenLeavesTheOldFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadFile(file()), old);
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home.path() + "/TarvikSystems")) ++files;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home.path() + "/TarvikSystems"))
+    ++files;
   EXPECT_EQ(files, 1u);  // no temporary file left behind
 }
 

@@ -12,7 +12,8 @@ int RunPorts(Args args) {
     std::printf(
         "Usage: lorvane-cli ports\n\n"
         "Lists the serial ports as the port dialogs offer them, one \"COMn  device\" a line.\n"
-        "LORVANE_SERIALCOMM=\"COM3=/dev/pts/4;COM5=/dev/ttyUSB0\" adds entries or replaces them.\n");
+        "LORVANE_SERIALCOMM=\"COM3=/dev/pts/4;COM5=/dev/ttyUSB0\" adds entries or replaces "
+        "them.\n");
     return 0;
   }
   if (!args.empty()) {

@@ -19,8 +19,10 @@ namespace {
 constexpr std::string_view kNumbersFileName = "TKFw_Download.ports";
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -75,7 +77,8 @@ std::map<std::string, std::string> ByIdNames(const std::string& byIdFolder) {
   std::map<std::string, std::string> names;
   for (const std::string& link : FolderEntries(byIdFolder)) {
     std::array<char, 4096> target{};
-    const ssize_t n = ::readlink((byIdFolder + "/" + link).c_str(), target.data(), target.size() - 1);
+    const ssize_t n =
+        ::readlink((byIdFolder + "/" + link).c_str(), target.data(), target.size() - 1);
     if (n <= 0) continue;
     std::string_view t(target.data(), size_t(n));
     t = t.substr(t.rfind('/') == std::string_view::npos ? 0 : t.rfind('/') + 1);
@@ -103,7 +106,8 @@ std::vector<std::string> PresentDevices(const PortListSources& src) {
 
 std::string NumbersFileText(const std::map<uint32_t, std::string>& numbers) {
   std::string text = "# Port numbers of the serial devices seen so far, one COMn=device a line.\n";
-  for (const auto& [number, path] : numbers) text += "COM" + std::to_string(number) + "=" + path + "\n";
+  for (const auto& [number, path] : numbers)
+    text += "COM" + std::to_string(number) + "=" + path + "\n";
   return text;
 }
 
@@ -116,7 +120,8 @@ std::map<uint32_t, std::string> ReadNumbersFile(const std::string& path) {
   return numbers;
 }
 
-uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored, const std::set<uint32_t>& more) {
+uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored,
+                         const std::set<uint32_t>& more) {
   for (uint32_t n = 1; n <= kHighestPortNumber; ++n)
     if (!stored.contains(n) && !more.contains(n)) return n;
   return 0;
@@ -185,7 +190,9 @@ std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
   return ports;
 }
 
-std::vector<ComPort> EnumerateComPorts() { return EnumerateComPorts(DefaultPortListSources()); }
+std::vector<ComPort> EnumerateComPorts() {
+  return EnumerateComPorts(DefaultPortListSources());
+}
 
 std::vector<std::string> SortedItemTexts(const std::vector<ComPort>& ports) {
   std::vector<std::string> texts;
@@ -204,7 +211,8 @@ std::optional<std::string> DevicePathOfPort(uint32_t number) {
   return DevicePathOfPort(EnumerateComPorts(), number);
 }
 
-std::optional<uint32_t> PortNumberOfDevice(const std::vector<ComPort>& ports, std::string_view devicePath) {
+std::optional<uint32_t> PortNumberOfDevice(const std::vector<ComPort>& ports,
+                                           std::string_view devicePath) {
   for (const ComPort& port : ports)
     if (port.devicePath == devicePath) return port.number;
   return std::nullopt;

@@ -112,7 +112,8 @@ class IniDocument {
       s = &sections_.back();
     }
     for (std::string& line : s->lines) {
-      if (IsEntry(line) && EqualNoCase(Trim(std::string_view(line).substr(0, line.find('='))), name)) {
+      if (IsEntry(line) &&
+          EqualNoCase(Trim(std::string_view(line).substr(0, line.find('='))), name)) {
         line = entry;
         return;
       }
@@ -146,7 +147,8 @@ class IniDocument {
   }
   static bool IsEntry(std::string_view line) {
     const std::string_view t = Trim(line);
-    return !t.empty() && t.front() != ';' && t.front() != '#' && t.find('=') != std::string_view::npos;
+    return !t.empty() && t.front() != ';' && t.front() != '#' &&
+           t.find('=') != std::string_view::npos;
   }
   Section* Find(std::string_view name) {
     for (size_t i = 1; i < sections_.size(); ++i)
@@ -326,7 +328,8 @@ bool SaveConnectionSettings(const ConnectionSettings& s, std::string* error) {
       {{kPrinterSetSubkey, "USE CURRENT SETTING"}, p.useCurrentSetting},
       {{kPrinterSetSubkey, "SET MODE"}, p.setMode},
   };
-  for (const auto& [entry, value] : values) doc->Set(*SectionOfSubkey(entry.subkey), entry.name, value);
+  for (const auto& [entry, value] : values)
+    doc->Set(*SectionOfSubkey(entry.subkey), entry.name, value);
   return SaveDocument(*doc, error);
 }
 
@@ -350,7 +353,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
     return false;
   }
   // The rename itself must reach the disk too, or a crash could bring the old file back.
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+  const std::string folder =
+      slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);

@@ -22,8 +22,8 @@
 
 namespace lorvane {
 
-inline constexpr size_t kBurstCapacity = 2048;   // a longer burst ends early; the rest comes next
-inline constexpr size_t kAnswerCapacity = 2048;  // bytes of an answer beyond this are not kept
+inline constexpr size_t kBurstCapacity = 2048;    // a longer burst ends early; the rest comes next
+inline constexpr size_t kAnswerCapacity = 2048;   // bytes of an answer beyond this are not kept
 inline constexpr size_t kLogLineCapacity = 2048;  // longer formatted lines are cut here
 inline constexpr uint8_t kPacketEnd = 0xC1;
 inline constexpr uint8_t kAnswerEnd = '_';
@@ -45,11 +45,11 @@ struct BurstOutcome {
   std::string shownText;                 // the burst as text, or its hex dump line
   std::optional<std::string> modelName;  // '_': the answer, at most 127 characters
   std::string modelNameLine;             // "***Model Name : ...***\r\n" unless headerSent
-  bool answered = false;       // '_': answerReceived := 1, awaitingAnswer := 0
-  bool headerRefused = false;  // '.': stop timer 3, timerRunning := 0, answerReceived := 0
-  bool enableCommands = false;  // with '.' while connected: four commands and logosDownloaded := 1
+  bool answered = false;                 // '_': answerReceived := 1, awaitingAnswer := 0
+  bool headerRefused = false;    // '.': stop timer 3, timerRunning := 0, answerReceived := 0
+  bool enableCommands = false;   // with '.' while connected: four commands and logosDownloaded := 1
   bool clearHeaderSent = false;  // with '.' while headerSent is 1
-  bool gaveUp = false;          // awaitingAnswer := 0: the handshake stopped waiting
+  bool gaveUp = false;           // awaitingAnswer := 0: the handshake stopped waiting
 };
 
 // "Rcv Packet(HEX) : " then " %02x " per byte and CR LF, cut at 2048 characters.

@@ -19,11 +19,16 @@ constexpr std::array<std::pair<uint32_t, speed_t>, 30> kSpeeds{{
 
 std::optional<tcflag_t> SizeFlag(uint8_t dataBits) {
   switch (dataBits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    case 8: return CS8;
-    default: return std::nullopt;
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    case 8:
+      return CS8;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -69,7 +74,8 @@ std::optional<termios> TermiosForSettings(const termios& current, const Connecti
   if (s.flowControl & kFlowXonXoff) t.c_iflag |= IXON | IXOFF;
   t.c_cc[VSTART] = kXonChar;
   t.c_cc[VSTOP] = kXoffChar;
-  // One byte at least per read: with VMIN 0 a read of an empty queue would look like an end of file.
+  // One byte at least per read: with VMIN 0 a read of an empty queue would look like an end of
+  // file.
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, *speed);

@@ -28,7 +28,8 @@ std::optional<speed_t> SpeedOfBaudRate(uint32_t baudRate);
 // `current` with the line settings applied; nothing when a value cannot be set (a rate
 // without a speed constant, data bits other than 5 to 8, a parity code other than 0 to 4,
 // stop bits other than 0 and 2). Fields the settings do not name keep their values.
-std::optional<termios> TermiosForSettings(const termios& current, const ConnectionSettings& settings);
+std::optional<termios> TermiosForSettings(const termios& current,
+                                          const ConnectionSettings& settings);
 
 // The write time-out per byte: 19200 / baudRate milliseconds, rounded down, so rates above
 // 19200 have none (0). A rate of 0 has none either.

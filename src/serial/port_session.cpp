@@ -68,13 +68,15 @@ struct PortSession::Impl {
 
   std::string BaseLine() const {
     const ConnectionSettings& s = settings;
-    return Format("Base COM%u,%u,%u,%u,%u", s.portNumber, s.baudRate, s.dataBits, s.parity, s.stopBits);
+    return Format("Base COM%u,%u,%u,%u,%u", s.portNumber, s.baudRate, s.dataBits, s.parity,
+                  s.stopBits);
   }
 
   void ReportOpenFailure() {
     const ConnectionSettings& s = settings;
     const std::string portName = Format("COM%u:", s.portNumber);
-    const uint32_t downloadBaud = s.printerSet.useCurrentSetting ? s.baudRate : s.printerSet.downloadBaud;
+    const uint32_t downloadBaud =
+        s.printerSet.useCurrentSetting ? s.baudRate : s.printerSet.downloadBaud;
     Post(Format("Connection failure COM%u,%u,%u,%u,%u\r\n", s.portNumber, s.baudRate, s.dataBits,
                 s.parity, s.stopBits));
     Pane(0, "Connection failure");
@@ -121,7 +123,9 @@ struct PortSession::Impl {
 
 PortSession::PortSession(PortSessionLinks links) : impl_(std::make_unique<Impl>(links)) {}
 
-PortSession::~PortSession() { impl_->ShutDown(); }
+PortSession::~PortSession() {
+  impl_->ShutDown();
+}
 
 int PortSession::InitPortSession() {
   LoadConnectionSettings(impl_->settings);
@@ -143,7 +147,8 @@ int PortSession::OpenPort() {
   s.Pane(1, s.BaseLine());
   UniqueFd wake = configured ? MakeWakeDescriptor() : UniqueFd{};
   if (!configured || !wake) {
-    s.lastOpenError = *device + (configured ? ": no wake-up descriptor" : ": the line settings were refused");
+    s.lastOpenError =
+        *device + (configured ? ": no wake-up descriptor" : ": the line settings were refused");
     s.ReportOpenResult(false);
     return 0;
   }
@@ -154,8 +159,9 @@ int PortSession::OpenPort() {
   link->counters = ErrorCounters(port.get());
   s.connected = true;  // before the thread: it may find the device gone at once
   try {
-    link->receiver = std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links, s.connected,
-                                                               s.settings.portNumber, *device});
+    link->receiver =
+        std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links, s.connected,
+                                                  s.settings.portNumber, *device});
   } catch (const std::system_error& e) {
     s.connected = false;
     s.lastOpenError = *device + ": " + e.what();
@@ -187,14 +193,24 @@ int PortSession::ApplyLineSettings() {
   return applied ? 1 : 0;
 }
 
-bool PortSession::connected() const { return impl_->connected; }
+bool PortSession::connected() const {
+  return impl_->connected;
+}
 
-ConnectionSettings& PortSession::settings() { return impl_->settings; }
-const ConnectionSettings& PortSession::settings() const { return impl_->settings; }
+ConnectionSettings& PortSession::settings() {
+  return impl_->settings;
+}
+const ConnectionSettings& PortSession::settings() const {
+  return impl_->settings;
+}
 
-void PortSession::SetDeviceOverride(std::string devicePath) { impl_->deviceOverride = std::move(devicePath); }
+void PortSession::SetDeviceOverride(std::string devicePath) {
+  impl_->deviceOverride = std::move(devicePath);
+}
 
-std::string PortSession::lastOpenError() const { return impl_->lastOpenError; }
+std::string PortSession::lastOpenError() const {
+  return impl_->lastOpenError;
+}
 
 WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
   Impl& s = *impl_;

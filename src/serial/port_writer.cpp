@@ -44,7 +44,9 @@ class Deadline {
   Clock::time_point end_;
 };
 
-std::optional<bool> ReadDsr(const WriteTarget& t) { return t.readDsr ? t.readDsr() : DsrRaised(t.port); }
+std::optional<bool> ReadDsr(const WriteTarget& t) {
+  return t.readDsr ? t.readDsr() : DsrRaised(t.port);
+}
 
 // Waits until the port takes bytes (`forPort`) or only for `waitMs`. 0 to go on, or the error
 // that ends the write.
@@ -67,7 +69,8 @@ int Drain(const WriteTarget& t, const Deadline& deadline) {
     if (!queued || *queued <= 0) break;
     // Sleep about as long as the queued bytes take at this rate (10 bits a byte).
     const int64_t expected = t.baudRate > 0 ? int64_t(*queued) * 10000 / t.baudRate : 1;
-    const milliseconds step = std::clamp(milliseconds{expected}, milliseconds{1}, kLongestDrainStep);
+    const milliseconds step =
+        std::clamp(milliseconds{expected}, milliseconds{1}, kLongestDrainStep);
     if (const int err = Wait(t, false, deadline.Step(step), deadline)) return err;
   }
   // What is left sits in the transmitter itself; tcdrain() waits for that.
@@ -85,7 +88,8 @@ int WaitForDsr(const WriteTarget& t, const Deadline& deadline) {
 }
 
 // Hands `bytes` to the driver, waiting while its queue is full.
-int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written, const Deadline& deadline) {
+int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written,
+         const Deadline& deadline) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(t.port, bytes.data(), bytes.size());
     if (n > 0) {

@@ -56,7 +56,9 @@ void SetDtr(int fd, bool raised) {
   ::ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &bits);  // ENOTTY on a pseudo-terminal
 }
 
-void PurgeQueues(int fd) { ::tcflush(fd, TCIOFLUSH); }
+void PurgeQueues(int fd) {
+  ::tcflush(fd, TCIOFLUSH);
+}
 
 std::optional<bool> DsrRaised(int fd) {
   int lines = 0;
@@ -84,8 +86,7 @@ uint32_t LineErrorFlags(const serial_icounter_struct& before, const serial_icoun
   constexpr Bit kBits[] = {
       {&serial_icounter_struct::buf_overrun, 0x01},  // the input queue overflowed
       {&serial_icounter_struct::overrun, 0x02},      // the UART lost a byte
-      {&serial_icounter_struct::parity, 0x04},
-      {&serial_icounter_struct::frame, 0x08},
+      {&serial_icounter_struct::parity, 0x04},      {&serial_icounter_struct::frame, 0x08},
       {&serial_icounter_struct::brk, 0x10},
   };
   uint32_t flags = 0;
@@ -94,7 +95,9 @@ uint32_t LineErrorFlags(const serial_icounter_struct& before, const serial_icoun
   return flags;
 }
 
-UniqueFd MakeWakeDescriptor() { return UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)); }
+UniqueFd MakeWakeDescriptor() {
+  return UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+}
 
 void SignalWakeDescriptor(int fd) {
   const uint64_t one = 1;

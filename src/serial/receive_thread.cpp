@@ -26,7 +26,8 @@ struct Burst {
 ReadEnd GatherBurst(int port, Burst& burst) {
   burst.length = 0;
   while (burst.length < burst.bytes.size()) {
-    const ssize_t n = ::read(port, burst.bytes.data() + burst.length, burst.bytes.size() - burst.length);
+    const ssize_t n =
+        ::read(port, burst.bytes.data() + burst.length, burst.bytes.size() - burst.length);
     if (n > 0) {
       burst.length += size_t(n);
     } else if (n == 0) {
@@ -56,7 +57,8 @@ HandshakeSnapshot ReadSnapshot(const PortSessionLinks& links) {
   return s;
 }
 
-void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out, uint32_t handshakeNumber) {
+void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
+                  uint32_t handshakeNumber) {
   HandshakeFlags& h = links.handshake;
   PostTextToView(links.host, out.shownText);
   if (out.modelName) {
@@ -78,7 +80,8 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out, uint32
     if (out.clearHeaderSent) h.headerSent = 0;
   }
   // A handshake the user-interface thread began meanwhile is not ours to end.
-  if ((out.answered || out.gaveUp) && h.handshakeNumber.load() == handshakeNumber) h.awaitingAnswer = 0;
+  if ((out.answered || out.gaveUp) && h.handshakeNumber.load() == handshakeNumber)
+    h.awaitingAnswer = 0;
 }
 
 void ReportLost(ReceiveContext& c, int error) {

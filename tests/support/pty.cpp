@@ -14,7 +14,8 @@ namespace lorvane::testing_support {
 PseudoTerminal::PseudoTerminal() {
   const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   char name[128];
-  if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::ptsname_r(fd, name, sizeof name) != 0) {
+  if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0 ||
+      ::ptsname_r(fd, name, sizeof name) != 0) {
     ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return;
@@ -23,7 +24,9 @@ PseudoTerminal::PseudoTerminal() {
   devicePath_ = name;
 }
 
-PseudoTerminal::~PseudoTerminal() { HangUp(); }
+PseudoTerminal::~PseudoTerminal() {
+  HangUp();
+}
 
 void PseudoTerminal::Send(std::string_view bytes) {
   while (!bytes.empty()) {
