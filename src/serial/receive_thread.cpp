@@ -22,25 +22,28 @@ struct Burst {
   int error = 0;  // with kLost: the system's error, 0 for a hang-up
 };
 
+// One read of what the port holds, into `room`: the count read (0 when the queue is empty),
+// or -1 with `error` set when the device is gone (0 for a hang-up, else the system's error).
+ssize_t ReadPortBlock(int port, std::span<uint8_t> room, int& error) {
+  for (;;) {
+    const ssize_t n = ::read(port, room.data(), room.size());
+    if (n > 0) return n;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return 0;
+    error = n == 0 ? 0 : errno;  // a read of 0 is the tty hanging up
+    return -1;
+  }
+}
+
 // Reads what the port holds, until it is empty or the burst is full.
 ReadEnd GatherBurst(int port, Burst& burst) {
   burst.length = 0;
   while (burst.length < burst.bytes.size()) {
-    const ssize_t n =
-        ::read(port, burst.bytes.data() + burst.length, burst.bytes.size() - burst.length);
-    if (n > 0) {
-      burst.length += size_t(n);
-    } else if (n == 0) {
-      burst.error = 0;  // the tty hung up
-      return ReadEnd::kLost;
-    } else if (errno == EINTR) {
-      continue;
-    } else if (errno == EAGAIN) {
-      return ReadEnd::kDrained;
-    } else {
-      burst.error = errno;
-      return ReadEnd::kLost;
-    }
+    const auto room = std::span(burst.bytes).subspan(burst.length);
+    const ssize_t n = ReadPortBlock(port, room, burst.error);
+    if (n < 0) return ReadEnd::kLost;
+    if (n == 0) return ReadEnd::kDrained;
+    burst.length += size_t(n);
   }
   return ReadEnd::kFull;
 }
