@@ -1,6 +1,6 @@
 // The load command's acceptance path over arbitrary bytes in a file named *.pcx (or, by
-// the first byte, *.bmp or *.jpg), chosen twice in one run: whatever the bytes, the
-// download image must end consistent with what was accepted.
+// the first byte, *.bmp), chosen twice in one run: whatever the bytes, the download image
+// must end consistent with what was accepted. JPEG files have their own target.
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,7 +35,7 @@ struct ScriptedFrontEnd : lorvane::TerminalHost, lorvane::UserQuestions {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const char* const kEndings[] = {".pcx", ".pcx", ".bmp", ".jpg"};
+  static const char* const kEndings[] = {".pcx", ".pcx", ".pcx", ".bmp"};
   char path[] = "/tmp/lorvane-fuzz-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "imaging/logo_converter.h"
@@ -218,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"jpeg_too_large", "wide.jpg",
                 [](auto& p) { testing_support::WriteJpeg(p, 3000, 1865, 1, [](int, int) { return Rgb{}; }, 10); },
                 "Out of memory!", "Image Size Error!"},
+        Refusal{"pcx_that_cannot_be_read_whole", "folder.pcx",
+                [](auto& p) { std::filesystem::create_directory(p); },
+                "\r\nCannot load folder.pcx: cannot read the whole file\r\n", ""},
         Refusal{"unknown_ending", "picture.png", [](auto& p) { Put(p, PcxBytes(300)); },
                 "\r\nCannot load picture.png: its name does not end in .pcx, .bmp, .jpg or .jpeg\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
