@@ -118,7 +118,8 @@ void BM_DecodeJpegAndConvert_3000x1864(benchmark::State& state) {
       state.SkipWithError("decoding failed");
       break;
     }
-    lorvane::Result<size_t> n = lorvane::ConvertToLogo(decoded.value().header, decoded.value().pixels, out);
+    lorvane::Result<size_t> n =
+        lorvane::ConvertToLogo(decoded.value().header, decoded.value().pixels, out);
     if (!n.ok()) state.SkipWithError("conversion refused");
     benchmark::DoNotOptimize(out.data());
   }

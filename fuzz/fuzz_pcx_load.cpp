@@ -53,11 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(path);
 
   if (!result.finished || result.accepted + result.refused != 2) std::abort();
-  if (image.lastIndex != result.accepted - 1 || image.length % lorvane::kBlockSize != 0) std::abort();
+  if (image.lastIndex != result.accepted - 1 || image.length % lorvane::kBlockSize != 0)
+    std::abort();
   if (image.length > lorvane::kAreaSize || image.modeByte != lorvane::kModeByteLoaded) std::abort();
   if (image.checksum != lorvane::ComputeChecksum(image.area.get(), image.length)) std::abort();
   // Past the packed logos `area` holds nothing.
-  if (std::memcmp(image.area.get() + image.length, zeros.data(), lorvane::kAreaSize - image.length) != 0)
+  if (std::memcmp(image.area.get() + image.length, zeros.data(),
+                  lorvane::kAreaSize - image.length) != 0)
     std::abort();
   return 0;
 }

@@ -19,7 +19,8 @@ BmpSpec EightBit() {
   s.width = 3;
   s.height = 2;
   s.bitCount = 8;
-  for (int i = 0; i < 256; ++i) s.table.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
+  for (int i = 0; i < 256; ++i)
+    s.table.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
   s.rowsTopDown = {{0, 1, 2}, {10, 11, 12}};
   return s;
 }
@@ -58,7 +59,8 @@ TEST(BitmapReader, LargerHeaderAndAGapBeforeThePixels) {
   CBaseImage image;
   ASSERT_TRUE(image.LoadBitmapBytes(file).ok());
   EXPECT_EQ(image.header().colorTable[7].green, 248);  // the table starts after 108 bytes
-  EXPECT_EQ(Bytes(image.pixels().begin(), image.pixels().end()), (Bytes{10, 11, 12, 0, 0, 1, 2, 0}));
+  EXPECT_EQ(Bytes(image.pixels().begin(), image.pixels().end()),
+            (Bytes{10, 11, 12, 0, 0, 1, 2, 0}));
 }
 
 TEST(BitmapReader, BytesAfterTheDeclaredSizeAreIgnored) {
@@ -70,9 +72,9 @@ TEST(BitmapReader, BytesAfterTheDeclaredSizeAreIgnored) {
 
 struct Broken {
   const char* name;
-  std::function<void(BmpSpec&)> spec;      // changes to the well-formed picture
-  std::function<void(Bytes&)> bytes;       // then changes to its bytes
-  const char* expected;                    // part of the reason or the whole message
+  std::function<void(BmpSpec&)> spec;  // changes to the well-formed picture
+  std::function<void(Bytes&)> bytes;   // then changes to its bytes
+  const char* expected;                // part of the reason or the whole message
   bool isReason;
 };
 
@@ -103,29 +105,52 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BrokenBitmap,
     ::testing::Values(
         Broken{"no_signature", nullptr, [](Bytes& b) { b[0] = 0x0A; }, "no \"BM\" signature", true},
-        Broken{"shorter_than_declared", nullptr, [](Bytes& b) { SetLe32(b, 2, uint32_t(b.size() + 100)); },
-               "but its header says", true},
-        Broken{"declared_below_headers", nullptr, [](Bytes& b) { SetLe32(b, 2, 50); }, "too small", true},
+        Broken{"shorter_than_declared", nullptr,
+               [](Bytes& b) { SetLe32(b, 2, uint32_t(b.size() + 100)); }, "but its header says",
+               true},
+        Broken{"declared_below_headers", nullptr, [](Bytes& b) { SetLe32(b, 2, 50); }, "too small",
+               true},
         Broken{"file_of_ten_bytes", nullptr, [](Bytes& b) { b.resize(10); }, "too short", true},
-        Broken{"core_header", [](BmpSpec& s) { s.headerSize = 12; }, nullptr, "header of 12 bytes", true},
-        Broken{"header_past_end", nullptr, [](Bytes& b) { SetLe32(b, 14, 0x7FFFFFF0); }, "header runs past", true},
-        Broken{"table_past_end", nullptr, [](Bytes& b) { b.resize(14 + 40 + 500); SetLe32(b, 2, uint32_t(b.size())); },
+        Broken{"core_header", [](BmpSpec& s) { s.headerSize = 12; }, nullptr, "header of 12 bytes",
+               true},
+        Broken{"header_past_end", nullptr, [](Bytes& b) { SetLe32(b, 14, 0x7FFFFFF0); },
+               "header runs past", true},
+        Broken{"table_past_end", nullptr,
+               [](Bytes& b) {
+                 b.resize(14 + 40 + 500);
+                 SetLe32(b, 2, uint32_t(b.size()));
+               },
                "colour table", true},
-        Broken{"pixels_short", nullptr, [](Bytes& b) { b.pop_back(); SetLe32(b, 2, uint32_t(b.size())); },
+        Broken{"pixels_short", nullptr,
+               [](Bytes& b) {
+                 b.pop_back();
+                 SetLe32(b, 2, uint32_t(b.size()));
+               },
                "pixel data is shorter", true},
         // Sizes that would wrap in 32 bits: the stride times the height is checked in 64.
-        Broken{"huge_width", [](BmpSpec& s) { s.width = 0x7FFFFFFF; s.bitCount = 24; s.table.clear(); }, nullptr,
+        Broken{"huge_width",
+               [](BmpSpec& s) {
+                 s.width = 0x7FFFFFFF;
+                 s.bitCount = 24;
+                 s.table.clear();
+               },
+               nullptr, "pixel data is shorter", true},
+        Broken{"huge_height", [](BmpSpec& s) { s.height = 0x40000001; }, nullptr,
                "pixel data is shorter", true},
-        Broken{"huge_height", [](BmpSpec& s) { s.height = 0x40000001; }, nullptr, "pixel data is shorter", true},
-        Broken{"pixel_offset_past_pixels", [](BmpSpec& s) { s.pixelOffset = 14 + 40 + 1024 + 7; }, nullptr,
-               "pixel data is shorter", true},
-        Broken{"zero_size", [](BmpSpec& s) { s.width = 0; s.height = 0; s.rowsTopDown.clear(); }, nullptr,
-               "no pixels (width 0, height 0)", true},
+        Broken{"pixel_offset_past_pixels", [](BmpSpec& s) { s.pixelOffset = 14 + 40 + 1024 + 7; },
+               nullptr, "pixel data is shorter", true},
+        Broken{"zero_size",
+               [](BmpSpec& s) {
+                 s.width = 0;
+                 s.height = 0;
+                 s.rowsTopDown.clear();
+               },
+               nullptr, "no pixels (width 0, height 0)", true},
         Broken{"negative_width", [](BmpSpec& s) { s.width = -3; }, nullptr, "no pixels", true},
         Broken{"compressed", [](BmpSpec& s) { s.compression = 1; }, nullptr,
                "\r\nNot supported compressed bitmap file\r\n", false},
-        Broken{"top_down", [](BmpSpec& s) { s.height = -2; }, nullptr, "\r\nNot supported top-down bitmap file\r\n",
-               false}),
+        Broken{"top_down", [](BmpSpec& s) { s.height = -2; }, nullptr,
+               "\r\nNot supported top-down bitmap file\r\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitmapReader, ReadsFromAFileAndRefusesOneThatIsNotThere) {

@@ -95,7 +95,8 @@ TEST_P(ConvertRefusal, ExitsOneWithTheMessageAndLeavesTheOutputAlone) {
   const Outcome fresh = RunCli(dir, {"convert", dir.Path(c.file), dir.Path("new.pcx")});
   EXPECT_EQ(fresh.status, 1);
   std::string message = c.message;
-  if (const size_t at = message.find("{}"); at != std::string::npos) message.replace(at, 2, dir.Path(c.file));
+  if (const size_t at = message.find("{}"); at != std::string::npos)
+    message.replace(at, 2, dir.Path(c.file));
   EXPECT_EQ(fresh.err, message + "\n");
   const Bytes before{1, 2, 3};
   WriteBytes(dir.Path("old.pcx"), before);
@@ -119,15 +120,16 @@ Bytes Bmp32() {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ConvertRefusal,
-    ::testing::Values(RefusedInput{"missing", "gone.bmp", {}, "File not found."},
-                      RefusedInput{"depth", "deep.bmp", Bmp32(), "Not supported 32bits image file"},
-                      RefusedInput{"pcx_depth", "deep.pcx", testing_support::PcxBytes(200, 4),
-                                   "Not supported 4bits image file"},
-                      RefusedInput{"unknown_type", "a.gif", Bytes{'G', 'I', 'F'},
-                                   "Cannot load {}: its name does not end in .pcx, .bmp, .jpg or .jpeg"},
-                      RefusedInput{"not_a_jpeg", "a.jpg", Bytes{'n', 'o'},
-                                   "Cannot load {}: cannot decode it as a JPEG file (Not a JPEG file: starts "
-                                   "with 0x6e 0x6f)"}),
+    ::testing::Values(
+        RefusedInput{"missing", "gone.bmp", {}, "File not found."},
+        RefusedInput{"depth", "deep.bmp", Bmp32(), "Not supported 32bits image file"},
+        RefusedInput{"pcx_depth", "deep.pcx", testing_support::PcxBytes(200, 4),
+                     "Not supported 4bits image file"},
+        RefusedInput{"unknown_type", "a.gif", Bytes{'G', 'I', 'F'},
+                     "Cannot load {}: its name does not end in .pcx, .bmp, .jpg or .jpeg"},
+        RefusedInput{"not_a_jpeg", "a.jpg", Bytes{'n', 'o'},
+                     "Cannot load {}: cannot decode it as a JPEG file (Not a JPEG file: starts "
+                     "with 0x6e 0x6f)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvertCommand, UsageErrorsAndHelp) {
@@ -143,7 +145,8 @@ TEST(ConvertCommand, UsageErrorsAndHelp) {
 TEST(ConvertCommand, UnwritableOutputFolderFailsCleanly) {
   ScratchDir dir;
   WriteBytes(dir.Path("in.pcx"), testing_support::PcxBytes(64));
-  const Outcome o = RunCli(dir, {"convert", dir.Path("in.pcx"), dir.Path("no-such-folder/out.pcx")});
+  const Outcome o =
+      RunCli(dir, {"convert", dir.Path("in.pcx"), dir.Path("no-such-folder/out.pcx")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("cannot create a file in"), std::string::npos) << o.err;
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.pcx"});

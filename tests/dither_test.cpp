@@ -11,12 +11,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes GreyRow(int width, uint8_t level) { return Bytes(size_t(width) * 3, level); }
+Bytes GreyRow(int width, uint8_t level) {
+  return Bytes(size_t(width) * 3, level);
+}
 
 TEST(DitherGamma, TableIsTheRoundedSquareRootOf255TimesTheLevel) {
   const CDither d;
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 16}, {2, 23}, {64, 128}, {128, 181}, {192, 221}, {254, 254}, {255, 255}};
-  for (const auto& [level, corrected] : cases) EXPECT_EQ(d.gammaTable()[level], corrected) << "level " << level;
+  const std::pair<int, int> cases[] = {{0, 0},     {1, 16},    {2, 23},    {64, 128},
+                                       {128, 181}, {192, 221}, {254, 254}, {255, 255}};
+  for (const auto& [level, corrected] : cases)
+    EXPECT_EQ(d.gammaTable()[level], corrected) << "level " << level;
   for (int i = 1; i < 255; ++i) {
     const int root = d.gammaTable()[i];
     // root is the integer nearest to sqrt(255 i)
@@ -77,8 +81,10 @@ TEST(Dither, BlackAndWhiteRowIsNeverAlteredAndDropsPendingErrors) {
 // over summed squared distances. The ditherer keeps one channel; it must agree.
 class ReferenceDither {
  public:
-  explicit ReferenceDither(int width) : width_(width), a_(size_t(width) * 3), b_(size_t(width) * 3) {
-    for (int i = 1; i < 255; ++i) gamma_[i] = std::min(int(255.0 * std::pow(i / 255.0, 0.5) + 0.5), 255);
+  explicit ReferenceDither(int width)
+      : width_(width), a_(size_t(width) * 3), b_(size_t(width) * 3) {
+    for (int i = 1; i < 255; ++i)
+      gamma_[i] = std::min(int(255.0 * std::pow(i / 255.0, 0.5) + 0.5), 255);
     gamma_[255] = 255;
   }
   void Row(Bytes& row) {
@@ -100,7 +106,8 @@ class ReferenceDither {
     for (int x = 0; x < width_; ++x) {
       int* cur = &(*cur_)[3 * x];
       int* next = &(*next_)[3 * x];
-      if (pure(x) && cur[0] == 0 && cur[1] == 0 && cur[2] == 0 && carry[0] == 0 && carry[1] == 0 && carry[2] == 0) {
+      if (pure(x) && cur[0] == 0 && cur[1] == 0 && cur[2] == 0 && carry[0] == 0 && carry[1] == 0 &&
+          carry[2] == 0) {
         next[0] = next[1] = next[2] = 0;
         continue;
       }
@@ -147,7 +154,10 @@ TEST(Dither, AgreesWithTheRulesOnMixedRows) {
         const int kind = int(seed >> 28) % 4;  // pure black, pure white, grey, colour
         for (int c = 0; c < 3; ++c) {
           seed = seed * 1103515245u + 12345u;
-          row[3 * x + c] = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? uint8_t(60 + y * 3) : uint8_t(seed >> 24);
+          row[3 * x + c] = kind == 0   ? 0
+                           : kind == 1 ? 255
+                           : kind == 2 ? uint8_t(60 + y * 3)
+                                       : uint8_t(seed >> 24);
         }
         if (kind == 2) row[3 * x + 1] = row[3 * x + 2] = row[3 * x];
       }

@@ -21,7 +21,12 @@ TEST(JpegDecoder, GreyPictureGivesEqualTriplesInPaddedBottomUpRows) {
   ScratchDir dir;
   const std::string path = dir.Path("grey.jpg");
   // Top row dark, bottom row light; width 5 gives rows of 16 bytes.
-  WriteJpeg(path, 5, 16, 1, [](int, int y) { return Rgb{uint8_t(y < 8 ? 20 : 230), 0, 0}; }, 95);
+  WriteJpeg(
+      path, 5, 16, 1,
+      [](int, int y) {
+        return Rgb{uint8_t(y < 8 ? 20 : 230), 0, 0};
+      },
+      95);
   Result<DecodedPicture> r = DecodeJpegFile(path);
   ASSERT_TRUE(r.ok()) << r.error().text;
   const DecodedPicture& p = r.value();
@@ -65,11 +70,16 @@ TEST(JpegDecoder, ColourPictureIsQuantisedToAtMost128Colours) {
 TEST(JpegDecoder, ColoursComeOutBlueGreenRed) {
   ScratchDir dir;
   const std::string path = dir.Path("red-over-blue.jpg");
-  WriteJpeg(path, 16, 16, 3, [](int, int y) { return y < 8 ? Rgb{250, 0, 0} : Rgb{0, 0, 250}; }, 100);
+  WriteJpeg(
+      path, 16, 16, 3,
+      [](int, int y) {
+        return y < 8 ? Rgb{250, 0, 0} : Rgb{0, 0, 250};
+      },
+      100);
   Result<DecodedPicture> r = DecodeJpegFile(path);
   ASSERT_TRUE(r.ok());
-  const uint8_t* bottom = r.value().pixels.data();             // blue
-  const uint8_t* top = r.value().pixels.data() + 15 * 48;      // red
+  const uint8_t* bottom = r.value().pixels.data();         // blue
+  const uint8_t* top = r.value().pixels.data() + 15 * 48;  // red
   EXPECT_GT(bottom[0], 200);
   EXPECT_LT(bottom[2], 50);
   EXPECT_GT(top[2], 200);
@@ -110,7 +120,8 @@ TEST(JpegDecoder, NotAJpegIsRefusedWithLibjpegsReason) {
   Result<DecodedPicture> r = DecodeJpegFile(dir.Path("text.jpg"));
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(r.error().isReason);
-  EXPECT_NE(r.error().text.find("cannot decode it as a JPEG file ("), std::string::npos) << r.error().text;
+  EXPECT_NE(r.error().text.find("cannot decode it as a JPEG file ("), std::string::npos)
+      << r.error().text;
   EXPECT_GT(r.error().text.size(), std::string("cannot decode it as a JPEG file ()").size());
 
   Result<DecodedPicture> missing = DecodeJpegFile(dir.Path("missing.jpg"));
@@ -120,7 +131,9 @@ TEST(JpegDecoder, NotAJpegIsRefusedWithLibjpegsReason) {
 
 TEST(JpegDecoder, TruncatedFileDecodesWithoutPrintingAWarning) {
   ScratchDir dir;
-  WriteJpeg(dir.Path("whole.jpg"), 64, 64, 3, [](int x, int y) { return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99}; });
+  WriteJpeg(dir.Path("whole.jpg"), 64, 64, 3, [](int x, int y) {
+    return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99};
+  });
   Bytes bytes = ReadBytes(dir.Path("whole.jpg"));
   bytes.resize(bytes.size() * 2 / 3);
   WriteBytes(dir.Path("cut.jpg"), bytes);

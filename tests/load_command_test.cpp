@@ -24,7 +24,9 @@ using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
 const std::string kDashes(62, '-');
-const std::string kHead = "\n" + kDashes + "\nIndex  File Name                     File Size      Used Block\n" + kDashes + "\n";
+const std::string kHead = "\n" + kDashes +
+                          "\nIndex  File Name                     File Size      Used Block\n" +
+                          kDashes + "\n";
 
 // Hands out the chosen paths, then Cancel; records every question.
 class Operator : public UserQuestions {
@@ -61,7 +63,8 @@ LoadOutcome Load(DownloadImage& image, std::vector<std::string> files) {
 }
 
 std::string Tail(uint64_t total, const char* checksum) {
-  return kDashes + "\nTotal : " + std::to_string(total) + " Bytes\nCheck Sum : " + checksum + "h\n\n";
+  return kDashes + "\nTotal : " + std::to_string(total) + " Bytes\nCheck Sum : " + checksum +
+         "h\n\n";
 }
 
 class LoadCommand : public ::testing::Test {
@@ -105,7 +108,8 @@ TEST_F(LoadCommand, PacksLogosOnBlockBoundariesAndListsThem) {
   char sumText[5];
   std::snprintf(sumText, sizeof sumText, "%02X%02X", sum[0], sum[1]);
   EXPECT_EQ(run.log, kHead + "0      first.pcx                     4097           2         \n" +
-                         "1      second.PCX                    100            1         \n" + Tail(4197, sumText));
+                         "1      second.PCX                    100            1         \n" +
+                         Tail(4197, sumText));
   EXPECT_EQ(image_.length, 12288u);
   EXPECT_EQ(image_.lastIndex, 1);
   EXPECT_EQ(image_.checksum, sum);
@@ -124,7 +128,9 @@ TEST_F(LoadCommand, ChecksumOfASingleSmallLogo) {
 }
 
 TEST_F(LoadCommand, BitmapAndJpegBecomeTheConvertersLogo) {
-  const auto fn = [](int x, int y) { return Rgb{uint8_t(x * 20), uint8_t(y * 30), uint8_t(x * y)}; };
+  const auto fn = [](int x, int y) {
+    return Rgb{uint8_t(x * 20), uint8_t(y * 30), uint8_t(x * y)};
+  };
   const std::string longName = "a-bitmap-whose-name-is-rather-long.BMP";
   const std::string bmp = File(longName, testing_support::Bmp24(13, 7, fn));
   const std::string jpeg = dir_.Path("photo.jpeg");
@@ -137,7 +143,8 @@ TEST_F(LoadCommand, BitmapAndJpegBecomeTheConvertersLogo) {
   Result<size_t> n = ConvertToLogo(p.header, p.pixels, logo);
   ASSERT_TRUE(n.ok());
   EXPECT_EQ(0, std::memcmp(image_.area.get(), logo.data(), n.value()));
-  EXPECT_NE(run.log.find("\n0      " + longName + " " + std::to_string(n.value()) + " "), std::string::npos)
+  EXPECT_NE(run.log.find("\n0      " + longName + " " + std::to_string(n.value()) + " "),
+            std::string::npos)
       << run.log;
   EXPECT_EQ(image_.area[4096], 0x0A);  // the JPEG's logo in the second block
 }
@@ -179,7 +186,9 @@ TEST_P(RefusedFile, ShowsWhyAndKeepsEveryOtherLogo) {
   EXPECT_NE(run.log.find("Total : 500 Bytes\n"), std::string::npos);
 }
 
-void Put(const std::string& path, const Bytes& b) { WriteBytes(path, b); }
+void Put(const std::string& path, const Bytes& b) {
+  WriteBytes(path, b);
+}
 Bytes Bitmap(const std::function<void(BmpSpec&)>& change) {
   BmpSpec s;
   s.width = 4;
@@ -195,35 +204,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"pcx_of_8_bits", "deep.pcx", [](auto& p) { Put(p, PcxBytes(500, 8)); },
                 "\r\nNot supported 8bits image file\r\n", ""},
-        Refusal{"pcx_without_depth_byte", "stub.pcx", [](auto& p) { Put(p, Bytes{0x0A, 5}); },
+        Refusal{"pcx_without_depth_byte", "stub.pcx",
+                [](auto& p) {
+                  Put(p, Bytes{0x0A, 5});
+                },
                 "\r\nNot supported 0bits image file\r\n", ""},
-        Refusal{"pcx_larger_than_a_logo", "huge.pcx", [](auto& p) { Put(p, PcxBytes(kAreaSize + 1)); },
-                "\r\nCannot load huge.pcx: the file is 4456449 bytes, more than the 4456448 a logo may take\r\n", ""},
+        Refusal{"pcx_larger_than_a_logo", "huge.pcx",
+                [](auto& p) { Put(p, PcxBytes(kAreaSize + 1)); },
+                "\r\nCannot load huge.pcx: the file is 4456449 bytes, more than the 4456448 a logo "
+                "may take\r\n",
+                ""},
         Refusal{"bitmap_of_32_bits", "deep.bmp",
-                [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.bitCount = 32; s.rowsTopDown = {Bytes(16), Bytes(16)}; })); },
+                [](auto& p) {
+                  Put(p, Bitmap([](BmpSpec& s) {
+                        s.bitCount = 32;
+                        s.rowsTopDown = {Bytes(16), Bytes(16)};
+                      }));
+                },
                 "\r\nNot supported 32bits image file\r\n", ""},
         Refusal{"not_a_bitmap", "fake.bmp", [](auto& p) { Put(p, PcxBytes(400)); },
                 "\r\nCannot load fake.bmp: not a bitmap file (no \"BM\" signature)\r\n", ""},
         Refusal{"short_bitmap", "cut.bmp",
-                [](auto& p) { Bytes b = Bitmap([](BmpSpec&) {}); b.resize(b.size() - 5); Put(p, b); },
+                [](auto& p) {
+                  Bytes b = Bitmap([](BmpSpec&) {});
+                  b.resize(b.size() - 5);
+                  Put(p, b);
+                },
                 "\r\nCannot load cut.bmp: the file holds ...", ""},
         Refusal{"bitmap_without_pixels", "empty.bmp",
-                [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.width = s.height = 0; s.rowsTopDown.clear(); })); },
+                [](auto& p) {
+                  Put(p, Bitmap([](BmpSpec& s) {
+                        s.width = s.height = 0;
+                        s.rowsTopDown.clear();
+                      }));
+                },
                 "\r\nCannot load empty.bmp: the picture has no pixels (width 0, height 0)\r\n", ""},
-        Refusal{"compressed_bitmap", "rle.bmp", [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.compression = 1; })); },
+        Refusal{"compressed_bitmap", "rle.bmp",
+                [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.compression = 1; })); },
                 "\r\nNot supported compressed bitmap file\r\n", ""},
-        Refusal{"top_down_bitmap", "down.bmp", [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.height = -2; })); },
+        Refusal{"top_down_bitmap", "down.bmp",
+                [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.height = -2; })); },
                 "\r\nNot supported top-down bitmap file\r\n", ""},
-        Refusal{"not_a_jpeg", "text.jpg", [](auto& p) { Put(p, Bytes{'n', 'o', 'p', 'e'}); },
+        Refusal{"not_a_jpeg", "text.jpg",
+                [](auto& p) {
+                  Put(p, Bytes{'n', 'o', 'p', 'e'});
+                },
                 "\r\nCannot load text.jpg: cannot decode it as a JPEG file (...", ""},
         Refusal{"jpeg_too_large", "wide.jpg",
-                [](auto& p) { testing_support::WriteJpeg(p, 3000, 1865, 1, [](int, int) { return Rgb{}; }, 10); },
+                [](auto& p) {
+                  testing_support::WriteJpeg(
+                      p, 3000, 1865, 1, [](int, int) { return Rgb{}; }, 10);
+                },
                 "Out of memory!", "Image Size Error!"},
         Refusal{"pcx_that_cannot_be_read_whole", "folder.pcx",
                 [](auto& p) { std::filesystem::create_directory(p); },
                 "\r\nCannot load folder.pcx: cannot read the whole file\r\n", ""},
-        Refusal{"unknown_ending", "picture.png", [](auto& p) { Put(p, PcxBytes(300)); },
-                "\r\nCannot load picture.png: its name does not end in .pcx, .bmp, .jpg or .jpeg\r\n", ""}),
+        Refusal{
+            "unknown_ending", "picture.png", [](auto& p) { Put(p, PcxBytes(300)); },
+            "\r\nCannot load picture.png: its name does not end in .pcx, .bmp, .jpg or .jpeg\r\n",
+            ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadCommand, FileNotFoundEndsTheRunWithWhatWasAccepted) {
@@ -264,7 +303,8 @@ TEST_F(LoadCommand, LogoThatDoesNotFitTheAreaIsRefused) {
   const LoadOutcome run = Load(image_, {big, two, one});
   ASSERT_EQ(run.messages.size(), 1u);
   EXPECT_EQ(run.messages[0].text,
-            "\r\nCannot load two-blocks.pcx: no room left in the download image (1087 of 1088 blocks used, "
+            "\r\nCannot load two-blocks.pcx: no room left in the download image (1087 of 1088 "
+            "blocks used, "
             "this logo needs 2)\r\n");
   EXPECT_EQ(run.result.accepted, 2);
   EXPECT_EQ(image_.length, kAreaSize);
@@ -274,9 +314,15 @@ TEST_F(LoadCommand, LogoThatDoesNotFitTheAreaIsRefused) {
 
 TEST(ImageFileType, ComesFromTheEndOfTheName) {
   const std::pair<const char*, std::optional<ImageFileType>> cases[] = {
-      {"a.pcx", ImageFileType::Pcx},   {"DIR.bmp/A.PCX", ImageFileType::Pcx}, {"x.Bmp", ImageFileType::Bmp},
-      {"photo.jpg", ImageFileType::Jpeg}, {"photo.JPEG", ImageFileType::Jpeg}, {"nodotbmp", ImageFileType::Bmp},
-      {"a.png", std::nullopt},         {"a.jpe", std::nullopt},            {"pcx.txt", std::nullopt},
+      {"a.pcx", ImageFileType::Pcx},
+      {"DIR.bmp/A.PCX", ImageFileType::Pcx},
+      {"x.Bmp", ImageFileType::Bmp},
+      {"photo.jpg", ImageFileType::Jpeg},
+      {"photo.JPEG", ImageFileType::Jpeg},
+      {"nodotbmp", ImageFileType::Bmp},
+      {"a.png", std::nullopt},
+      {"a.jpe", std::nullopt},
+      {"pcx.txt", std::nullopt},
       {"", std::nullopt}};
   for (const auto& [name, type] : cases) EXPECT_EQ(ImageFileTypeOf(name), type) << name;
 }

@@ -12,9 +12,9 @@ namespace lorvane {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::PcxRasterRows;
 using testing_support::Picture;
 using testing_support::Picture24;
-using testing_support::PcxRasterRows;
 using testing_support::Rgb;
 
 Result<size_t> Convert(const DibHeader& h, const Bytes& pixels, Bytes& out) {
@@ -53,9 +53,12 @@ TEST_P(UniformGrey, Gives16By4RasterRows) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, UniformGrey,
     ::testing::Values(
-        UniformCase{64, {{0x55, 0x55, 0, 0}, {0xAA, 0xAA, 0, 0}, {0x55, 0x55, 0, 0}, {0xAA, 0xAA, 0, 0}}},
-        UniformCase{128, {{0xFF, 0xFF, 0, 0}, {0xAA, 0xAB, 0, 0}, {0xFF, 0xFD, 0, 0}, {0xAA, 0xAF, 0, 0}}},
-        UniformCase{192, {{0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}}}),
+        UniformCase{
+            64, {{0x55, 0x55, 0, 0}, {0xAA, 0xAA, 0, 0}, {0x55, 0x55, 0, 0}, {0xAA, 0xAA, 0, 0}}},
+        UniformCase{
+            128, {{0xFF, 0xFF, 0, 0}, {0xAA, 0xAB, 0, 0}, {0xFF, 0xFD, 0, 0}, {0xAA, 0xAF, 0, 0}}},
+        UniformCase{
+            192, {{0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0, 0}}}),
     [](const auto& info) { return "level_" + std::to_string(info.param.level); });
 
 TEST(ConvertToLogo, Uniform64PictureIsThe144ByteFile) {
@@ -63,18 +66,22 @@ TEST(ConvertToLogo, Uniform64PictureIsThe144ByteFile) {
   Bytes expected(128, 0);
   const Bytes start{0x0A, 5, 1, 1, 0, 0, 0, 0, 0x0F, 0, 0x03, 0, 96, 0, 96, 0};
   std::copy(start.begin(), start.end(), expected.begin());
-  for (int i = 0; i < 16; ++i) expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
+  for (int i = 0; i < 16; ++i)
+    expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
   expected[65] = 1;
   expected[66] = 4;
   expected[68] = 1;
-  const Bytes body{0xC2, 0x55, 0xC2, 0x00, 0xC2, 0xAA, 0xC2, 0x00, 0xC2, 0x55, 0xC2, 0x00, 0xC2, 0xAA, 0xC2, 0x00};
+  const Bytes body{0xC2, 0x55, 0xC2, 0x00, 0xC2, 0xAA, 0xC2, 0x00,
+                   0xC2, 0x55, 0xC2, 0x00, 0xC2, 0xAA, 0xC2, 0x00};
   expected.insert(expected.end(), body.begin(), body.end());
   EXPECT_EQ(Logo(p), expected);
 }
 
 TEST(ConvertToLogo, PureBlackAndWhiteComeOutExactly) {
   // Width 33: rowStride 8 and bits 33..63 stay 0.
-  const auto fn = [](int x, int y) { return ((x * 7 + y * 3) % 5 < 2) ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; };
+  const auto fn = [](int x, int y) {
+    return ((x * 7 + y * 3) % 5 < 2) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  };
   const std::vector<Bytes> rows = Rows(Logo(Picture24(33, 6, fn)));
   ASSERT_EQ(rows.size(), 6u);
   for (int y = 0; y < 6; ++y) {
@@ -113,7 +120,8 @@ TEST_P(ExpandedDepth, GivesTheLogoOfTheSame24BitPicture) {
     const uint8_t* row = pixels.data() + uint64_t(height - 1 - y) * stride;
     if (bits == 16) {
       const unsigned w = row[2 * x] | row[2 * x + 1] << 8;
-      return Rgb{uint8_t(((w >> 10) & 31) * 8), uint8_t(((w >> 5) & 31) * 8), uint8_t((w & 31) * 8)};
+      return Rgb{uint8_t(((w >> 10) & 31) * 8), uint8_t(((w >> 5) & 31) * 8),
+                 uint8_t((w & 31) * 8)};
     }
     const int index = bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
     const RgbQuad& q = h.colorTable[index];
@@ -127,10 +135,11 @@ TEST_P(ExpandedDepth, GivesTheLogoOfTheSame24BitPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ExpandedDepth,
-                         ::testing::Values(DepthCase{4, 7}, DepthCase{4, 8}, DepthCase{8, 13}, DepthCase{16, 5},
-                                           DepthCase{16, 33}),
+                         ::testing::Values(DepthCase{4, 7}, DepthCase{4, 8}, DepthCase{8, 13},
+                                           DepthCase{16, 5}, DepthCase{16, 33}),
                          [](const auto& info) {
-                           return std::to_string(info.param.bitCount) + "bits_width" + std::to_string(info.param.width);
+                           return std::to_string(info.param.bitCount) + "bits_width" +
+                                  std::to_string(info.param.width);
                          });
 
 TEST(ConvertToLogo, OneBitRowsAreCopiedAndInvertedWhenEntryOneIsBlack) {
@@ -147,8 +156,9 @@ TEST(ConvertToLogo, OneBitRowsAreCopiedAndInvertedWhenEntryOneIsBlack) {
     ASSERT_TRUE(n.ok());
     out.resize(n.value());
     const uint8_t m = blackSecond ? 0xFF : 0x00;
-    const std::vector<Bytes> expected{{uint8_t(0x9A ^ m), uint8_t(0xBC ^ m), uint8_t(0xDE ^ m), uint8_t(0xF0 ^ m)},
-                                      {uint8_t(0x12 ^ m), uint8_t(0x34 ^ m), uint8_t(0x56 ^ m), uint8_t(0x78 ^ m)}};
+    const std::vector<Bytes> expected{
+        {uint8_t(0x9A ^ m), uint8_t(0xBC ^ m), uint8_t(0xDE ^ m), uint8_t(0xF0 ^ m)},
+        {uint8_t(0x12 ^ m), uint8_t(0x34 ^ m), uint8_t(0x56 ^ m), uint8_t(0x78 ^ m)}};
     EXPECT_EQ(Rows(out), expected) << "entry 1 black: " << blackSecond;
   }
 }
@@ -187,9 +197,11 @@ TEST_P(ConvertRefusal, RefusesWithoutTouchingMemoryPastItsBuffers) {
   h.height = c.height;
   h.bitCount = c.bits;
   h.colorTable[1] = {255, 255, 255, 0};
-  const uint64_t need = c.width > 0 && c.height > 0 ? DibRowStride(c.width, c.bits) * uint64_t(c.height) : 0;
+  const uint64_t need =
+      c.width > 0 && c.height > 0 ? DibRowStride(c.width, c.bits) * uint64_t(c.height) : 0;
   Bytes pixels(size_t(int64_t(need) + c.pixelBytesDelta));
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(0xC0 + i % 2);  // worst case for the encoder
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = uint8_t(0xC0 + i % 2);  // worst case for the encoder
   Bytes out(c.outBytes, 0);
   Result<size_t> n = ConvertToLogo(h, pixels, out);
   ASSERT_FALSE(n.ok());
@@ -199,15 +211,16 @@ TEST_P(ConvertRefusal, RefusesWithoutTouchingMemoryPastItsBuffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ConvertRefusal,
-    ::testing::Values(RefusalCase{"zero_width", 0, 5, 24, 0, kAreaSize, "no pixels"},
-                      RefusalCase{"zero_height", 5, 0, 24, 0, kAreaSize, "no pixels"},
-                      RefusalCase{"too_wide_for_pcx", 65537, 1, 1, 0, kAreaSize, "at most 65536"},
-                      RefusalCase{"short_pixels", 16, 4, 24, -1, kAreaSize, "shorter"},
-                      // 36000 × 1000 one-bit: a raster of 4,500,000 bytes.
-                      RefusalCase{"raster_too_large", 36000, 1000, 1, 0, kAreaSize, "raster"},
-                      // 24000 × 1000 one-bit of bytes C0 C1 ...: 3,000,000 bytes encode to 6,000,000.
-                      RefusalCase{"encoding_too_large", 24000, 1000, 1, 0, kAreaSize, "larger than"},
-                      RefusalCase{"output_too_small", 64, 64, 1, 0, 300, "larger than"}),
+    ::testing::Values(
+        RefusalCase{"zero_width", 0, 5, 24, 0, kAreaSize, "no pixels"},
+        RefusalCase{"zero_height", 5, 0, 24, 0, kAreaSize, "no pixels"},
+        RefusalCase{"too_wide_for_pcx", 65537, 1, 1, 0, kAreaSize, "at most 65536"},
+        RefusalCase{"short_pixels", 16, 4, 24, -1, kAreaSize, "shorter"},
+        // 36000 × 1000 one-bit: a raster of 4,500,000 bytes.
+        RefusalCase{"raster_too_large", 36000, 1000, 1, 0, kAreaSize, "raster"},
+        // 24000 × 1000 one-bit of bytes C0 C1 ...: 3,000,000 bytes encode to 6,000,000.
+        RefusalCase{"encoding_too_large", 24000, 1000, 1, 0, kAreaSize, "larger than"},
+        RefusalCase{"output_too_small", 64, 64, 1, 0, 300, "larger than"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvertToLogo, LargestSideFits) {

@@ -12,16 +12,17 @@ std::string Joined(const std::vector<std::string>& pieces) {
 }
 
 TEST(LogoSlots, UsedBlocksRoundUpToWholeBlocks) {
-  const std::pair<uint64_t, uint64_t> cases[] = {{1, 1}, {100, 1}, {4096, 1}, {4097, 2}, {5000, 2}, {8192, 2},
-                                                 {8193, 3}, {4456448, 1088}};
+  const std::pair<uint64_t, uint64_t> cases[] = {{1, 1},    {100, 1},  {4096, 1}, {4097, 2},
+                                                 {5000, 2}, {8192, 2}, {8193, 3}, {4456448, 1088}};
   for (const auto& [size, blocks] : cases) EXPECT_EQ(UsedBlocks(size), blocks) << size;
 }
 
 TEST(LogoSlots, HeadLinesAreDashesAndTheColumnTitles) {
   const std::string dashes(62, '-');
-  EXPECT_EQ(ListingHead(), (std::vector<std::string>{"\r\n" + dashes + "\r\n",
-                                                    "Index  File Name                     File Size      Used Block\r\n",
-                                                    dashes + "\r\n"}));
+  EXPECT_EQ(ListingHead(), (std::vector<std::string>{
+                               "\r\n" + dashes + "\r\n",
+                               "Index  File Name                     File Size      Used Block\r\n",
+                               dashes + "\r\n"}));
 }
 
 TEST(LogoSlots, LineColumnsStartUnderTheirTitles) {
@@ -47,7 +48,8 @@ TEST(LogoSlots, TailGivesTotalAndChecksumHighByteFirst) {
   const uint8_t logo[4] = {0x0A, 0x05, 0x01, 0x01};
   const std::array<uint8_t, 2> sum = ComputeChecksum(logo, 4);
   EXPECT_EQ(sum, (std::array<uint8_t, 2>{0x0B, 0x04}));
-  EXPECT_EQ(Joined(ListingTail(4, sum)), std::string(62, '-') + "\r\nTotal : 4 Bytes\r\nCheck Sum : 0B04h\r\n\n");
+  EXPECT_EQ(Joined(ListingTail(4, sum)),
+            std::string(62, '-') + "\r\nTotal : 4 Bytes\r\nCheck Sum : 0B04h\r\n\n");
 }
 
 TEST(LogoSlots, ChecksumSeparatesEvenAndOddOffsets) {

@@ -46,7 +46,9 @@ Outcome RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
 class PackCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto fn = [](int x, int y) { return Rgb{uint8_t(x * 7), uint8_t(y * 11), uint8_t(x + y)}; };
+    const auto fn = [](int x, int y) {
+      return Rgb{uint8_t(x * 7), uint8_t(y * 11), uint8_t(x + y)};
+    };
     WriteBytes(dir_.Path("photo.bmp"), testing_support::Bmp24(50, 30, fn));
     testing_support::WriteJpeg(dir_.Path("photo.jpg"), 64, 40, 3, fn);
     WriteBytes(dir_.Path("mark.pcx"), PcxBytes(5000, 1, 0x21));
@@ -79,8 +81,10 @@ TEST_F(PackCommand, ListsAndPacksLikeTheLoadCommand) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out, log_);
-  EXPECT_NE(o.out.find("1      mark.pcx                      5000           2         \n"), std::string::npos);
-  EXPECT_EQ(ReadBytes(dir_.Path("image.bin")), Bytes(image_.area.get(), image_.area.get() + image_.length));
+  EXPECT_NE(o.out.find("1      mark.pcx                      5000           2         \n"),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(dir_.Path("image.bin")),
+            Bytes(image_.area.get(), image_.area.get() + image_.length));
   EXPECT_EQ(image_.length, 4u * kBlockSize);
 }
 
@@ -104,7 +108,10 @@ TEST_F(PackCommand, AMissingFileEndsTheLoadAndTheRestIsReported) {
 
 TEST_F(PackCommand, UsageErrors) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"pack"}, {"pack", "-o"}, {"pack", "-o", "x.bin"}, {"pack", "--bogus", "mark.pcx"},
+       {std::vector<std::string>{"pack"},
+        {"pack", "-o"},
+        {"pack", "-o", "x.bin"},
+        {"pack", "--bogus", "mark.pcx"},
         {"pack", "-o", "a.bin", "-o", "b.bin", "mark.pcx"}}) {
     const Outcome o = RunCli(dir_, args);
     EXPECT_EQ(o.status, 2) << args.size();

@@ -9,7 +9,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Repeat(size_t n, uint8_t b) { return Bytes(n, b); }
+Bytes Repeat(size_t n, uint8_t b) {
+  return Bytes(n, b);
+}
 
 struct RunCase {
   const char* name;
@@ -43,14 +45,16 @@ TEST(RunLength, ARunNeverCrossesARowEnd) {
   Bytes out(32);
   const auto n = EncodeRunLength(raster, raster.size(), 4, out);
   ASSERT_TRUE(n.has_value());
-  EXPECT_EQ(Bytes(out.begin(), out.begin() + *n), (Bytes{0xC3, 0x00, 0xC1, 0xFF, 0xC1, 0xFF, 0xC3, 0x00}));
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + *n),
+            (Bytes{0xC3, 0x00, 0xC1, 0xFF, 0xC1, 0xFF, 0xC3, 0x00}));
 }
 
 TEST(RunLength, RefusesInsteadOfWritingPastTheOutput) {
   // Every byte single and >= 0xC0: the encoding is twice the raster, 16 bytes.
   const Bytes raster{0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7};
   Bytes out(20, 0xEE);
-  EXPECT_FALSE(EncodeRunLength(raster, raster.size(), 8, std::span<uint8_t>(out.data(), 15)).has_value());
+  EXPECT_FALSE(
+      EncodeRunLength(raster, raster.size(), 8, std::span<uint8_t>(out.data(), 15)).has_value());
   EXPECT_EQ(out[15], 0xEE);
   EXPECT_EQ(EncodeRunLength(raster, raster.size(), 8, std::span<uint8_t>(out.data(), 16)), 16u);
 }
@@ -61,7 +65,8 @@ TEST(PcxHeader, HoldsTheFieldsOfAOneBitLogo) {
   Bytes expected(kPcxHeaderSize, 0);
   const Bytes start{0x0A, 5, 1, 1, 0, 0, 0, 0, 0x0F, 0, 0x03, 0, 96, 0, 96, 0};
   std::copy(start.begin(), start.end(), expected.begin());
-  for (int i = 0; i < 16; ++i) expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
+  for (int i = 0; i < 16; ++i)
+    expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
   expected[65] = 1;
   expected[66] = 4;
   expected[68] = 1;

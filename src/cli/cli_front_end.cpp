@@ -36,10 +36,14 @@ void CliFrontEnd::ShowMessage(const UserMessage& message) {
   std::fflush(err_);
 }
 
-bool CliFrontEnd::AskYesNo(const UserMessage&) { return yesNoAnswer_; }
+bool CliFrontEnd::AskYesNo(const UserMessage&) {
+  return yesNoAnswer_;
+}
 
 // The progress calls all come from the download worker, one after the other.
-void CliFrontEnd::OpenProgress() { showProgress_ = ::isatty(::fileno(err_)) == 1; }
+void CliFrontEnd::OpenProgress() {
+  showProgress_ = ::isatty(::fileno(err_)) == 1;
+}
 
 void CliFrontEnd::SetProgress(int percent) {
   if (!showProgress_) return;

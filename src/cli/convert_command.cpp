@@ -38,7 +38,8 @@ int RunConvert(Args args) {
     front.ShowMessage(MessageFor(logo.error(), input));
     return 1;
   }
-  if (auto failure = WriteFileWhole(output, std::span<const uint8_t>(staging.get(), logo.value()))) {
+  if (auto failure =
+          WriteFileWhole(output, std::span<const uint8_t>(staging.get(), logo.value()))) {
     std::fprintf(stderr, "lorvane-cli convert: %s\n", failure->c_str());
     return 1;
   }

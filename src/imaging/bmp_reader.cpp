@@ -15,7 +15,9 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint16_t kSignatureBM = 0x4D42;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Le16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -23,10 +25,14 @@ uint32_t Le32(const uint8_t* p) {
 // Colour table entries by bits per pixel; other depths have none.
 int ColorCountFor(uint16_t bitCount) {
   switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    default:
+      return 0;
   }
 }
 
@@ -36,10 +42,12 @@ struct FileCloser {
 
 // Checks the file header against the bytes that exist; returns the declared file size.
 Result<uint64_t> CheckFileHeader(const uint8_t* fileHeader, uint64_t bytesPresent) {
-  if (Le16(fileHeader) != kSignatureBM) return ImageError::Reason("not a bitmap file (no \"BM\" signature)");
+  if (Le16(fileHeader) != kSignatureBM)
+    return ImageError::Reason("not a bitmap file (no \"BM\" signature)");
   const uint32_t declared = Le32(fileHeader + 2);
   if (declared < kFileHeaderSize + kInfoHeaderSize)
-    return ImageError::Reason(FormatText("the file header gives a size of %u bytes, too small for a bitmap", declared));
+    return ImageError::Reason(
+        FormatText("the file header gives a size of %u bytes, too small for a bitmap", declared));
   if (declared > bytesPresent)
     return ImageError::Reason(FormatText("the file holds %llu bytes but its header says %u",
                                          static_cast<unsigned long long>(bytesPresent), declared));
@@ -69,7 +77,8 @@ Result<Done> CBaseImage::LoadBitmapFile(const std::string& path) {
 }
 
 Result<Done> CBaseImage::LoadBitmapBytes(std::span<const uint8_t> file) {
-  if (file.size() < kFileHeaderSize) return ImageError::Reason("the file is too short to be a bitmap");
+  if (file.size() < kFileHeaderSize)
+    return ImageError::Reason("the file is too short to be a bitmap");
   Result<uint64_t> declared = CheckFileHeader(file.data(), file.size());
   if (!declared.ok()) return declared.error();
   std::vector<uint8_t> rest(file.begin() + kFileHeaderSize, file.begin() + declared.value());
@@ -92,12 +101,16 @@ Result<Done> CBaseImage::Adopt(const uint8_t* fileHeader, std::vector<uint8_t> r
   header.imageSize = Le32(info + 20);
 
   if (header.headerSize < kInfoHeaderSize)
-    return ImageError::Reason(FormatText("unsupported bitmap header of %u bytes", header.headerSize));
-  if (header.headerSize > size) return ImageError::Reason("the bitmap header runs past the end of the file");
-  if (header.compression != 0) return ImageError::Message("\r\nNot supported compressed bitmap file\r\n");
+    return ImageError::Reason(
+        FormatText("unsupported bitmap header of %u bytes", header.headerSize));
+  if (header.headerSize > size)
+    return ImageError::Reason("the bitmap header runs past the end of the file");
+  if (header.compression != 0)
+    return ImageError::Message("\r\nNot supported compressed bitmap file\r\n");
   if (header.height < 0) return ImageError::Message("\r\nNot supported top-down bitmap file\r\n");
   if (header.width <= 0 || header.height == 0)
-    return ImageError::Reason(FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+    return ImageError::Reason(
+        FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
 
   // The colour table follows the info header, whatever that header's size.
   const int colorCount = ColorCountFor(header.bitCount);
@@ -119,8 +132,9 @@ Result<Done> CBaseImage::Adopt(const uint8_t* fileHeader, std::vector<uint8_t> r
   const uint64_t available = size - pixelOffset;
   const uint64_t rows = static_cast<uint64_t>(header.height);
   if (stride != 0 && rows > available / stride)
-    return ImageError::Reason(FormatText("the pixel data is shorter than a %d x %d picture of %u bits",
-                                         header.width, header.height, unsigned{header.bitCount}));
+    return ImageError::Reason(
+        FormatText("the pixel data is shorter than a %d x %d picture of %u bits", header.width,
+                   header.height, unsigned{header.bitCount}));
   const uint64_t needed = stride * rows;
   if (header.imageSize == 0) header.imageSize = static_cast<uint32_t>(needed);
 

@@ -31,7 +31,9 @@ struct ImageError {
   static ImageError Reason(std::string reason) {
     return {Kind::Refused, std::move(reason), {}, true, true};
   }
-  static ImageError FileNotFound() { return {Kind::NotFound, "File not found.", "Error", false, false}; }
+  static ImageError FileNotFound() {
+    return {Kind::NotFound, "File not found.", "Error", false, false};
+  }
 };
 
 // printf into a std::string (the texts of messages and listing lines).

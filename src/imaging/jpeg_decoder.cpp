@@ -54,7 +54,9 @@ struct PixelSink {
   }
 };
 
-uint64_t DibStride24(uint64_t width) { return (3 * width + 3) / 4 * 4; }
+uint64_t DibStride24(uint64_t width) {
+  return (3 * width + 3) / 4 * 4;
+}
 
 // Stores scanline j (0 = top) as bottom-up row height - 1 - j, blue-green-red.
 void StoreScanline(const jpeg_decompress_struct& cinfo, const JSAMPLE* line, uint8_t* dst) {

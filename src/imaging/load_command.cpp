@@ -41,7 +41,9 @@ struct LoadRun {
   void Finish();
 };
 
-std::string FileTitle(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileTitle(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 bool LoadRun::TakeFile(const std::string& path) {
   if (count >= kMaxLogos) {
@@ -57,9 +59,10 @@ bool LoadRun::TakeFile(const std::string& path) {
   }
   const uint64_t size = logo.value();
   if (blockTotal + UsedBlocks(size) > kAreaBlocks) {
-    Refuse(ImageError::Reason(FormatText("no room left in the download image (%llu of %zu blocks used, this logo needs %llu)",
-                                         static_cast<unsigned long long>(blockTotal), kAreaBlocks,
-                                         static_cast<unsigned long long>(UsedBlocks(size)))),
+    Refuse(ImageError::Reason(FormatText(
+               "no room left in the download image (%llu of %zu blocks used, this logo needs %llu)",
+               static_cast<unsigned long long>(blockTotal), kAreaBlocks,
+               static_cast<unsigned long long>(UsedBlocks(size)))),
            name);
     return true;
   }

@@ -83,17 +83,20 @@ void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
 
 Result<Done> CheckPicture(const DibHeader& header, size_t pixelBytes, size_t outBytes) {
   if (header.width <= 0 || header.height <= 0)
-    return ImageError::Reason(FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+    return ImageError::Reason(
+        FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
   if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
-    return ImageError::Reason(FormatText("the picture is %d x %d pixels; a logo is at most %d on either side",
-                                         header.width, header.height, kMaxPictureSide));
+    return ImageError::Reason(
+        FormatText("the picture is %d x %d pixels; a logo is at most %d on either side",
+                   header.width, header.height, kMaxPictureSide));
   const uint64_t rows = uint64_t(header.height);
   if (DibRowStride(header.width, header.bitCount) * rows > pixelBytes)
     return ImageError::Reason("the pixel data is shorter than the picture");
   const uint64_t rasterBytes = PcxRowStride(header.width) * rows;
   if (rasterBytes > kAreaSize)
-    return ImageError::Reason(FormatText("its one-bit raster takes %llu bytes, more than the %zu a logo may take",
-                                         static_cast<unsigned long long>(rasterBytes), kAreaSize));
+    return ImageError::Reason(
+        FormatText("its one-bit raster takes %llu bytes, more than the %zu a logo may take",
+                   static_cast<unsigned long long>(rasterBytes), kAreaSize));
   if (outBytes <= kPcxHeaderSize) return ImageError::Reason("no room for the logo");
   return Done{};
 }
@@ -103,8 +106,11 @@ Result<Done> CheckPicture(const DibHeader& header, size_t pixelBytes, size_t out
 Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> pixels,
                              std::span<uint8_t> out) {
   const DepthRule* depth = FindDepth(header.bitCount);
-  if (depth == nullptr) return ImageError::Message(FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
-  if (Result<Done> checked = CheckPicture(header, pixels.size(), out.size()); !checked.ok()) return checked.error();
+  if (depth == nullptr)
+    return ImageError::Message(
+        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
+  if (Result<Done> checked = CheckPicture(header, pixels.size(), out.size()); !checked.ok())
+    return checked.error();
 
   const int width = header.width;
   const int height = header.height;
@@ -129,9 +135,11 @@ Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> p
 
   const size_t room = std::min(out.size(), kAreaSize);
   WritePcxHeader(out, width, height, rowStride);
-  const std::optional<uint64_t> body =
-      EncodeRunLength(raster, raster.size(), rowStride, out.subspan(kPcxHeaderSize, room - kPcxHeaderSize));
-  if (!body) return ImageError::Reason(FormatText("its logo would be larger than the %zu bytes a logo may take", kAreaSize));
+  const std::optional<uint64_t> body = EncodeRunLength(
+      raster, raster.size(), rowStride, out.subspan(kPcxHeaderSize, room - kPcxHeaderSize));
+  if (!body)
+    return ImageError::Reason(
+        FormatText("its logo would be larger than the %zu bytes a logo may take", kAreaSize));
   return size_t(kPcxHeaderSize + *body);
 }
 

@@ -26,8 +26,9 @@ constexpr size_t kPcxBitsPerPixelOffset = 3;
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                    [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+  return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
+    return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+  });
 }
 
 struct TypeRule {
@@ -35,26 +36,32 @@ struct TypeRule {
   ImageFileType type;
 };
 constexpr TypeRule kTypeRules[] = {
-    {"pcx", ImageFileType::Pcx}, {"bmp", ImageFileType::Bmp},
-    {"jpg", ImageFileType::Jpeg}, {"jpeg", ImageFileType::Jpeg},
+    {"pcx", ImageFileType::Pcx},
+    {"bmp", ImageFileType::Bmp},
+    {"jpg", ImageFileType::Jpeg},
+    {"jpeg", ImageFileType::Jpeg},
 };
 
 // A one-bit PCX file is its own logo, stored unchanged; only its bits-per-pixel byte is
 // looked at (a file too short to have one counts as 0 bits).
 Result<size_t> TakePcxFile(std::FILE* file, std::span<uint8_t> staging) {
   struct stat st {};
-  if (fstat(fileno(file), &st) != 0) return ImageError::Reason(FormatText("cannot read it (%s)", std::strerror(errno)));
+  if (fstat(fileno(file), &st) != 0)
+    return ImageError::Reason(FormatText("cannot read it (%s)", std::strerror(errno)));
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   if (size > staging.size())
-    return ImageError::Reason(FormatText("the file is %llu bytes, more than the %zu a logo may take",
-                                         static_cast<unsigned long long>(size), staging.size()));
+    return ImageError::Reason(
+        FormatText("the file is %llu bytes, more than the %zu a logo may take",
+                   static_cast<unsigned long long>(size), staging.size()));
   std::fill_n(staging.begin(), std::min<size_t>(staging.size(), kPcxBitsPerPixelOffset + 1), 0);
   const size_t got = std::fread(staging.data(), 1, size, file);
   // One more byte read would mean the file grew since it was measured: also not whole.
   if (got != size || std::ferror(file) || std::fgetc(file) != EOF)
     return ImageError::Reason("cannot read the whole file");
-  const int bitsPerPixel = staging.size() > kPcxBitsPerPixelOffset ? staging[kPcxBitsPerPixelOffset] : 0;
-  if (bitsPerPixel != 1) return ImageError::Message(FormatText("\r\nNot supported %dbits image file\r\n", bitsPerPixel));
+  const int bitsPerPixel =
+      staging.size() > kPcxBitsPerPixelOffset ? staging[kPcxBitsPerPixelOffset] : 0;
+  if (bitsPerPixel != 1)
+    return ImageError::Message(FormatText("\r\nNot supported %dbits image file\r\n", bitsPerPixel));
   return size_t(size);
 }
 

@@ -7,7 +7,8 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::string_view kDashes = "--------------------------------------------------------------";
+constexpr std::string_view kDashes =
+    "--------------------------------------------------------------";
 constexpr size_t kPieceLimit = 2048;  // a listing piece is formatted into 2049 characters
 
 // Left-aligned in a column of `width` characters. A text that fills the column or more is
@@ -19,11 +20,15 @@ std::string Column(std::string_view text, size_t width) {
 }
 
 // Counters show their low 32 bits.
-std::string Decimal(uint64_t value) { return std::to_string(static_cast<uint32_t>(value)); }
+std::string Decimal(uint64_t value) {
+  return std::to_string(static_cast<uint32_t>(value));
+}
 
 }  // namespace
 
-uint64_t UsedBlocks(uint64_t size) { return size / kBlockSize + (size % kBlockSize != 0 ? 1 : 0); }
+uint64_t UsedBlocks(uint64_t size) {
+  return size / kBlockSize + (size % kBlockSize != 0 ? 1 : 0);
+}
 
 std::vector<std::string> ListingHead() {
   return {"\r\n" + std::string(kDashes) + "\r\n",
@@ -32,8 +37,8 @@ std::vector<std::string> ListingHead() {
 }
 
 std::vector<std::string> ListingLine(const LogoSlot& slot) {
-  return {Column(std::to_string(slot.index), 7), Column(slot.name, 30), Column(Decimal(slot.size), 15),
-          Column(Decimal(slot.usedBlocks), 10) + "\r\n"};
+  return {Column(std::to_string(slot.index), 7), Column(slot.name, 30),
+          Column(Decimal(slot.size), 15), Column(Decimal(slot.usedBlocks), 10) + "\r\n"};
 }
 
 std::vector<std::string> ListingTail(uint64_t totalSize, std::array<uint8_t, 2> checksum) {

@@ -20,18 +20,18 @@ void WritePcxHeader(std::span<uint8_t> out, int width, int height, uint64_t rowS
   assert(out.size() >= kPcxHeaderSize);
   uint8_t* h = out.data();
   std::memset(h, 0, kPcxHeaderSize);
-  h[0] = 0x0A;  // manufacturer mark
-  h[1] = 5;     // version
-  h[2] = 1;     // run-length encoded
-  h[3] = 1;     // bits per pixel per plane
-  PutLe16(h + 8, uint32_t(width - 1));   // last column (first column and row stay 0)
-  PutLe16(h + 10, uint32_t(height - 1)); // last row
-  PutLe16(h + 12, 96);                   // horizontal resolution
-  PutLe16(h + 14, 96);                   // vertical resolution
-  for (int i = 0; i < 16; ++i)           // colour map: grey ramp 0F 0F 0F down to 00 00 00
+  h[0] = 0x0A;                            // manufacturer mark
+  h[1] = 5;                               // version
+  h[2] = 1;                               // run-length encoded
+  h[3] = 1;                               // bits per pixel per plane
+  PutLe16(h + 8, uint32_t(width - 1));    // last column (first column and row stay 0)
+  PutLe16(h + 10, uint32_t(height - 1));  // last row
+  PutLe16(h + 12, 96);                    // horizontal resolution
+  PutLe16(h + 14, 96);                    // vertical resolution
+  for (int i = 0; i < 16; ++i)            // colour map: grey ramp 0F 0F 0F down to 00 00 00
     std::memset(h + 16 + 3 * i, 15 - i, 3);
   h[65] = 1;                             // planes
-  PutLe16(h + 66, uint32_t(rowStride)); // bytes per line
+  PutLe16(h + 66, uint32_t(rowStride));  // bytes per line
   PutLe16(h + 68, 1);                    // palette information
 }
 

@@ -12,7 +12,9 @@ namespace lorvane {
 inline constexpr size_t kPcxHeaderSize = 128;
 
 // Bytes per raster row for `width` pixels: rounded up to 32 pixels, a multiple of 4.
-inline constexpr uint64_t PcxRowStride(int64_t width) { return static_cast<uint64_t>((width + 31) / 32) * 4; }
+inline constexpr uint64_t PcxRowStride(int64_t width) {
+  return static_cast<uint64_t>((width + 31) / 32) * 4;
+}
 
 // Writes the header for a width × height raster with `rowStride` bytes per row into
 // out[0..127]. `out` must hold at least 128 bytes; width and height are 1 … 65536.

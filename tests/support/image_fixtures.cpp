@@ -3,13 +3,13 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <algorithm>
 
 namespace lorvane::testing_support {
 
@@ -34,11 +34,14 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-std::string ScratchDir::Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+std::string ScratchDir::Path(std::string_view name) const {
+  return dir_ + "/" + std::string(name);
+}
 
 std::vector<std::string> ScratchDir::Entries() const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -122,8 +125,8 @@ Picture Picture24(int width, int height, const PixelFn& fn) {
   return p;
 }
 
-void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn, int quality,
-               bool progressive) {
+void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
+               int quality, bool progressive) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct cinfo;
