@@ -240,8 +240,10 @@ TEST_P(PrinterFaultTest, DownloadEndsAsTheLineAllows) {
     EXPECT_NE(run.out.find(text), std::string::npos) << "missing: " << text << "\n" << run.out;
   for (const std::string& text : c.cliNeverShows)
     EXPECT_EQ(run.out.find(text), std::string::npos) << "unexpected: " << text << "\n" << run.out;
+  // The printer may still be taking the last bytes when the command has ended.
+  EXPECT_TRUE(WaitFor([&] { return sim->Err().find(c.simSays) != std::string::npos; }, 20s))
+      << sim->Err();
   EXPECT_EQ(StopSim(), 0);
-  EXPECT_NE(sim->Err().find(c.simSays), std::string::npos) << sim->Err();
   EXPECT_TRUE(PrintedFiles().empty()) << "nothing asked for a print";
 }
 

@@ -64,6 +64,7 @@ int RunTestPrint(Args args) {
   station.Connect();
   if (!station.port().connected()) return 1;
   station.LogoTestPrint();
+  loop.RunFor(kLineSettle);
   return 0;
 }
 
