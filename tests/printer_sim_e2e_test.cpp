@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +27,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_support;
+
+// Where the symbolic link `path` points; empty when it is not a link.
+std::string LinkTarget(const std::string& path) {
+  char target[4096];
+  const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+  return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -214,6 +222,67 @@ TEST_F(PrinterSimTest, DownloadIsConfirmedByThePrinterAndEveryLogoPrints) {
     ASSERT_FALSE(dots.empty()) << files[i];
     EXPECT_EQ(dots, ConvertedDots(logoOf[i])) << files[i] << " does not show its logo";
   }
+}
+
+// The emulator spoken to byte by byte, as a program with its own bugs might: a wrong
+// checksum, a print of a logo it does not hold, a damaged packet, stray keys.
+TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
+  const std::string link = scratch.Path("printer");
+  const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
+  EXPECT_EQ(LinkTarget(link), device);
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(line, 0);
+  termios raw{};
+  ::tcgetattr(line, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(line, TCSANOW, &raw);
+  const auto send = [&](const Bytes& bytes) {
+    ASSERT_EQ(::write(line, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  };
+  const auto answer = [&](size_t size) {
+    std::string got(size, '\0');
+    size_t have = 0;
+    WaitFor([&] {
+      const ssize_t n = ::read(line, got.data() + have, size - have);
+      if (n > 0) have += size_t(n);
+      return have == size;
+    }, 10s);
+    return got.substr(0, have);
+  };
+
+  send({0x1B, 0x59, 0xFF});
+  EXPECT_EQ(answer(8), "QN-T350_");
+  Bytes data = PcxBytes(300);
+  data.resize(4096, 0);
+  uint8_t even = 0, odd = 0;
+  for (size_t i = 0; i < data.size(); ++i) (i % 2 ? odd : even) ^= data[i];
+  send({0x1B, 0x59, 0x33, 0x00, 0x00, 0x10, 0x00, uint8_t(even ^ 0x01), odd});
+  EXPECT_EQ(answer(1), "_");
+  send(data);
+  Bytes packet = {0xC0, 0x10, 0x00, 0x22};
+  const std::string request = std::string("Logo Test Print\r\n", 17) + '\0' +
+                              "[000]\r\n\x1b" "f" + '\0' + "\x0c\r\n\x1bJx";
+  packet.insert(packet.end(), request.begin(), request.end());
+  uint8_t check = 0;
+  for (size_t i = 1; i < packet.size(); ++i) check ^= packet[i];
+  Bytes damaged = packet;
+  packet.insert(packet.end(), {check, 0xC1});
+  damaged.insert(damaged.end(), {uint8_t(check ^ 0xFF), 0xC1});
+  send(packet);
+  send(damaged);
+  send({'A', 'B'});
+  ::close(line);
+
+  EXPECT_EQ(sim->Wait(20s), 1) << "a checksum mismatch makes the exit status 1";
+  const std::string log = sim->Err();
+  EXPECT_NE(log.find("checksum MISMATCH"), std::string::npos) << log;
+  EXPECT_NE(log.find("nothing stored"), std::string::npos) << log;
+  EXPECT_NE(log.find("logo 0 is not stored, nothing printed"), std::string::npos) << log;
+  EXPECT_NE(log.find("wrong command or check byte, ignored"), std::string::npos) << log;
+  EXPECT_NE(log.find("ignored 2 byte(s): 41 42"), std::string::npos) << log;
+  EXPECT_NE(log.find("no traffic for 1 s, exiting"), std::string::npos) << log;
+  EXPECT_TRUE(PrintedFiles().empty());
+  EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
 }
 
 struct FaultCase {
