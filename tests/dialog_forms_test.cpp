@@ -27,13 +27,13 @@ TEST_P(PortNumberText, ReadsDigitsFromTheFourthCharacter) {
   EXPECT_EQ(PortNumberFromItemText(GetParam().text), GetParam().number) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PortNumberText,
-    testing::Values(ItemCase{"COM3", 3}, ItemCase{"COM3  /dev/ttyUSB0", 3},
-                    ItemCase{"COM10", 10}, ItemCase{"COM007", 7}, ItemCase{"COM", 0},
-                    ItemCase{"", 0}, ItemCase{"CO", 0}, ItemCase{"COMx5", 0},
-                    ItemCase{"XYZ42", 42}, ItemCase{"COM4294967295", 4294967295u},
-                    ItemCase{"COM99999999999999999999", 4294967295u}));
+INSTANTIATE_TEST_SUITE_P(Table, PortNumberText,
+                         testing::Values(ItemCase{"COM3", 3}, ItemCase{"COM3  /dev/ttyUSB0", 3},
+                                         ItemCase{"COM10", 10}, ItemCase{"COM007", 7},
+                                         ItemCase{"COM", 0}, ItemCase{"", 0}, ItemCase{"CO", 0},
+                                         ItemCase{"COMx5", 0}, ItemCase{"XYZ42", 42},
+                                         ItemCase{"COM4294967295", 4294967295u},
+                                         ItemCase{"COM99999999999999999999", 4294967295u}));
 
 struct SelectCase {
   const char* what;
@@ -87,8 +87,10 @@ TEST(SerialSettingForm, ShowsEachValueOrNoSelectionWhenItIsNotOffered) {
     int baudIndex, dataIndex, parityIndex, stopIndex;
   };
   const Row rows[] = {
-      {9600, 7, 0, 0, 0, 0, 0, 0},         {115200, 8, 2, 2, 4, 1, 2, 1},
-      {57600, 8, 1, 0, 3, 1, 1, 0},        {1200, 5, 3, 1, -1, -1, -1, -1},
+      {9600, 7, 0, 0, 0, 0, 0, 0},
+      {115200, 8, 2, 2, 4, 1, 2, 1},
+      {57600, 8, 1, 0, 3, 1, 1, 0},
+      {1200, 5, 3, 1, -1, -1, -1, -1},
   };
   for (const Row& r : rows) {
     ConnectionSettings s;
@@ -193,8 +195,8 @@ TEST(NewConnectionForm, TheModelAloneSetsSpeedAndFlow) {
     uint32_t baud;
     uint8_t flow;
   };
-  for (const Row r : {Row{0, 115200, kFlowRtsCts}, Row{1, 57600, kFlowXonXoff},
-                      Row{-1, 57600, kFlowXonXoff}}) {
+  for (const Row r :
+       {Row{0, 115200, kFlowRtsCts}, Row{1, 57600, kFlowXonXoff}, Row{-1, 57600, kFlowXonXoff}}) {
     ConnectionSettings s;
     s.dataBits = 7;
     s.parity = 2;

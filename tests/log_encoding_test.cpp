@@ -10,7 +10,8 @@ namespace {
 
 std::u16string Esc(std::string_view bytes) {
   std::u16string out;
-  for (char b : bytes) out.push_back(static_cast<char16_t>(kByteEscapeBase + static_cast<uint8_t>(b)));
+  for (char b : bytes)
+    out.push_back(static_cast<char16_t>(kByteEscapeBase + static_cast<uint8_t>(b)));
   return out;
 }
 
@@ -38,14 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"plain line", U8, "AB\nC\t1", u"AB\nC\t1"},
         DecodeCase{"CR LF is a line of its own kind", U8, "a\r\nb", u"a\u2028b"},
         DecodeCase{"lone CR is escaped", U8, "a\rb", u"a" + Esc("\r") + u"b"},
-        DecodeCase{"control bytes are escaped", U8, std::string("\0\x1b\x7f", 3), Esc(std::string("\0\x1b\x7f", 3))},
+        DecodeCase{"control bytes are escaped", U8, std::string("\0\x1b\x7f", 3),
+                   Esc(std::string("\0\x1b\x7f", 3))},
         DecodeCase{"two and three byte characters", U8, "\xc3\xa9\xe3\x81\x82", u"\u00e9\u3042"},
         DecodeCase{"four byte character", U8, "\xf0\x9f\x98\x80", u"\U0001F600"},
-        DecodeCase{"invalid byte", U8, "a\xff" "b", u"a" + Esc("\xff") + u"b"},
+        DecodeCase{"invalid byte", U8,
+                   "a\xff"
+                   "b",
+                   u"a" + Esc("\xff") + u"b"},
         DecodeCase{"overlong form", U8, "\xc0\x80", Esc("\xc0\x80")},
         DecodeCase{"encoded surrogate", U8, "\xed\xa0\x80", Esc("\xed\xa0\x80")},
         DecodeCase{"above U+10FFFF", U8, "\xf4\x90\x80\x80", Esc("\xf4\x90\x80\x80")},
-        DecodeCase{"cut sequence mid-text", U8, "\xe3\x81" "A", Esc("\xe3\x81") + u"A"},
+        DecodeCase{"cut sequence mid-text", U8,
+                   "\xe3\x81"
+                   "A",
+                   Esc("\xe3\x81") + u"A"},
         DecodeCase{"sequence cut at the end", U8, "A\xe3\x81", u"A" + Esc("\xe3\x81")},
         DecodeCase{"a real line separator", U8, "\xe2\x80\xa8", Esc("\xe2\x80\xa8")},
         DecodeCase{"a real paragraph separator", U8, "\xe2\x80\xa9", Esc("\xe2\x80\xa9")},
@@ -55,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ShiftJis, Decoding,
-    testing::Values(
-        DecodeCase{"double-byte hiragana", SJ, "\x82\xa0", u"\u3042"},
-        DecodeCase{"backslash and tilde as themselves", SJ, "a\\b~", u"a\\b~"},
-        DecodeCase{"half-width katakana", SJ, "\xb1\xdf", u"\uff71\uff9f"},
-        DecodeCase{"log text in Japanese", SJ,
-                   "\x83\x8d\x83\x53\x94\xd4\x8d\x86\n", u"\u30ed\u30b4\u756a\u53f7\n"},
-        DecodeCase{"lead byte at the end", SJ, "x\x82", u"x" + Esc("\x82")},
-        DecodeCase{"lead byte with a bad trail", SJ, "\x82 ", Esc("\x82") + u" "},
-        DecodeCase{"single bytes without a character", SJ, "\x80\xa0\xfd\xff", Esc("\x80\xa0\xfd\xff")},
-        DecodeCase{"CR LF", SJ, "\x82\xa0\r\n", u"\u3042\u2028"}));
+    testing::Values(DecodeCase{"double-byte hiragana", SJ, "\x82\xa0", u"\u3042"},
+                    DecodeCase{"backslash and tilde as themselves", SJ, "a\\b~", u"a\\b~"},
+                    DecodeCase{"half-width katakana", SJ, "\xb1\xdf", u"\uff71\uff9f"},
+                    DecodeCase{"log text in Japanese", SJ, "\x83\x8d\x83\x53\x94\xd4\x8d\x86\n",
+                               u"\u30ed\u30b4\u756a\u53f7\n"},
+                    DecodeCase{"lead byte at the end", SJ, "x\x82", u"x" + Esc("\x82")},
+                    DecodeCase{"lead byte with a bad trail", SJ, "\x82 ", Esc("\x82") + u" "},
+                    DecodeCase{"single bytes without a character", SJ, "\x80\xa0\xfd\xff",
+                               Esc("\x80\xa0\xfd\xff")},
+                    DecodeCase{"CR LF", SJ, "\x82\xa0\r\n", u"\u3042\u2028"}));
 
 // Every byte string decodes into text that saves back into the same bytes, and the text
 // holds nothing that a text document would change (paragraph marks, CR, NUL).
@@ -102,8 +110,11 @@ TEST(LogEncodingRoundTrip, RandomBytes) {
 
 TEST(LogEncoding, CharactersTheCodePageCannotWriteBecomeQuestionMarks) {
   EXPECT_EQ(EncodeLogText(u"a\U0001F600b", SJ), "a?b");
-  EXPECT_EQ(EncodeLogText(u"a\xd800" u"b", U8), "a?b");  // half a surrogate pair
-  EXPECT_EQ(EncodeLogText(u"1\u20292", U8), "1\n2");     // how a document stores its breaks
+  EXPECT_EQ(EncodeLogText(u"a\xd800"
+                          u"b",
+                          U8),
+            "a?b");                                   // half a surrogate pair
+  EXPECT_EQ(EncodeLogText(u"1\u20292", U8), "1\n2");  // how a document stores its breaks
 }
 
 // ---- appending piece by piece ----
@@ -135,7 +146,8 @@ TEST(LogAppendDecoder, OpenBytesShowAtOnceAndAreDecodedAgain) {
 TEST(LogAppendDecoder, PiecesGiveTheSameTextAsTheWhole) {
   std::mt19937 random(7);
   // Text rich in multi-byte characters, with some damage.
-  const std::string utf8 = "log \xe3\x83\xad\xe3\x82\xb4 \xf0\x9f\x98\x80\r\n\xe3\x81\xff\xc3\xa9\r";
+  const std::string utf8 =
+      "log \xe3\x83\xad\xe3\x82\xb4 \xf0\x9f\x98\x80\r\n\xe3\x81\xff\xc3\xa9\r";
   const std::string sjis = "\x83\x8d\x83\x53 \xb1\r\n\x82\x82\xa0\x81";
   for (auto [encoding, whole] : {std::pair{U8, utf8}, std::pair{SJ, sjis}}) {
     for (int n = 0; n < 200; ++n) {

@@ -34,20 +34,20 @@ TEST_P(CharRules, EffectInEveryOptionCombination) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CharRules,
-    testing::Values(CharCase{"typed printable", 'a', false, {N, I, N, I}},
-                    CharCase{"typed Enter", 13, false, {E, E, N, L}},
-                    CharCase{"typed Backspace", 8, false, {N, D, N, D}},
-                    CharCase{"typed Ctrl+D", 4, false, {N, I, N, I}},
-                    CharCase{"typed line feed", 10, false, {N, L, N, L}},
-                    CharCase{"typed lead byte", 0x82, false, {N, I, N, I}},
-                    CharCase{"program printable", 'a', true, {I, I, I, I}},
-                    CharCase{"program line feed", 10, true, {L, L, L, L}},
-                    CharCase{"program carriage return", 13, true, {N, L, L, L}},
-                    CharCase{"program backspace", 8, true, {D, D, D, D}},
-                    CharCase{"program escape byte", 27, true, {I, I, I, I}},
-                    CharCase{"program trail byte", 0xA0, true, {I, I, I, I}}));
+INSTANTIATE_TEST_SUITE_P(Table, CharRules,
+                         testing::Values(CharCase{"typed printable", 'a', false, {N, I, N, I}},
+                                         CharCase{"typed Enter", 13, false, {E, E, N, L}},
+                                         CharCase{"typed Backspace", 8, false, {N, D, N, D}},
+                                         CharCase{"typed Ctrl+D", 4, false, {N, I, N, I}},
+                                         CharCase{"typed line feed", 10, false, {N, L, N, L}},
+                                         CharCase{"typed lead byte", 0x82, false, {N, I, N, I}},
+                                         CharCase{"program printable", 'a', true, {I, I, I, I}},
+                                         CharCase{"program line feed", 10, true, {L, L, L, L}},
+                                         CharCase{
+                                             "program carriage return", 13, true, {N, L, L, L}},
+                                         CharCase{"program backspace", 8, true, {D, D, D, D}},
+                                         CharCase{"program escape byte", 27, true, {I, I, I, I}},
+                                         CharCase{"program trail byte", 0xA0, true, {I, I, I, I}}));
 
 // ---- the control characters that Ctrl makes ----
 
@@ -56,10 +56,21 @@ TEST(ControlCharForKey, LettersAndPunctuationFromAtToUnderscore) {
     char key;
     std::optional<uint8_t> c;
   };
-  const Row rows[] = {{'D', 4},  {'d', 4},  {'A', 1},  {'z', 26}, {'@', 0},
-                      {'[', 27}, {'\\', 28}, {']', 29}, {'^', 30}, {'_', 31},
-                      {'1', std::nullopt}, {' ', std::nullopt}, {'`', std::nullopt},
-                      {'{', std::nullopt}, {'\x7f', std::nullopt}};
+  const Row rows[] = {{'D', 4},
+                      {'d', 4},
+                      {'A', 1},
+                      {'z', 26},
+                      {'@', 0},
+                      {'[', 27},
+                      {'\\', 28},
+                      {']', 29},
+                      {'^', 30},
+                      {'_', 31},
+                      {'1', std::nullopt},
+                      {' ', std::nullopt},
+                      {'`', std::nullopt},
+                      {'{', std::nullopt},
+                      {'\x7f', std::nullopt}};
   for (const Row& r : rows) EXPECT_EQ(ControlCharForKey(r.key), r.c) << r.key;
 }
 
@@ -96,8 +107,8 @@ TEST(MakeRoomInLog, DropsWholeOldestLinesUntilTheNewTextFits) {
     size_t drop;
   };
   // Lines of 30, 10, 25 and a last line of 15 without its break: 80 characters, limit 100.
-  for (const Row r : {Row{21, 30}, Row{50, 30}, Row{51, 40}, Row{60, 40}, Row{61, 65},
-                      Row{85, 65}, Row{86, 80}, Row{100, 80}}) {
+  for (const Row r : {Row{21, 30}, Row{50, 30}, Row{51, 40}, Row{60, 40}, Row{61, 65}, Row{85, 65},
+                      Row{86, 80}, Row{100, 80}}) {
     Lines lines{{30, 10, 25, 15}};
     const LogRoom room = MakeRoomInLog(80, r.incoming, std::ref(lines), 100);
     EXPECT_EQ(room.dropChars, r.drop) << r.incoming;

@@ -30,7 +30,8 @@ constexpr std::array<Prompt, 16> kPrompts{{
                                         "Copy the selection and put it on the Clipboard\nCopy")},
     {CommandId::Cut, QT_TRANSLATE_NOOP("lorvane::app::Commands",
                                        "Cut the selection and put it on the Clipboard\nCut")},
-    {CommandId::Paste, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Insert Clipboard contents\nPaste")},
+    {CommandId::Paste,
+     QT_TRANSLATE_NOOP("lorvane::app::Commands", "Insert Clipboard contents\nPaste")},
     {CommandId::About,
      QT_TRANSLATE_NOOP("lorvane::app::Commands",
                        "Display program information, version number and copyright\nAbout")},
@@ -72,7 +73,9 @@ QString CommandPrompt(CommandId id) {
   return text.section(QLatin1Char('\n'), 0, 0);
 }
 
-std::span<const Accelerator> Accelerators() { return AcceleratorTable(); }
+std::span<const Accelerator> Accelerators() {
+  return AcceleratorTable();
+}
 
 bool IsAccelerator(const QKeySequence& keys) {
   return std::ranges::any_of(AcceleratorTable(),

@@ -16,10 +16,10 @@ enum class CommandId : int {
   Connect = 32776,
   Disconnect = 32777,
   SerialSetting = 32779,
-  SendDataBlock = 32783,   // toolbar only, no handler
+  SendDataBlock = 32783,  // toolbar only, no handler
   Download = 32784,
-  Unnamed32789 = 32789,    // toolbar only, no handler
-  Unnamed32793 = 32793,    // toolbar only, no handler
+  Unnamed32789 = 32789,  // toolbar only, no handler
+  Unnamed32793 = 32793,  // toolbar only, no handler
   NewConnection = 32795,
   LogoTestPrint = 32802,
   ClearScreen = 57600,

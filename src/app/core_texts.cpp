@@ -32,6 +32,8 @@ QString CoreText(std::string_view english) {
   return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QString ProductTitle() { return QCoreApplication::translate("lorvane::app::Product", "Lorvane"); }
+QString ProductTitle() {
+  return QCoreApplication::translate("lorvane::app::Product", "Lorvane");
+}
 
 }  // namespace lorvane::app

@@ -20,6 +20,8 @@ CDownProgressDlg::CDownProgressDlg(QWidget* parent) : QDialog(parent) {
   resize(440, 60);
 }
 
-void CDownProgressDlg::SetPosition(int percent) { bar_->setValue(std::clamp(percent, 0, 100)); }
+void CDownProgressDlg::SetPosition(int percent) {
+  bar_->setValue(std::clamp(percent, 0, 100));
+}
 
 }  // namespace lorvane::app

@@ -39,7 +39,8 @@ bool EmulatedPrinter::Start(const QString& program, const QString& outDir, QStri
   // logo) is read here.
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.setReadChannel(QProcess::StandardOutput);
-  process_.start(program, {QStringLiteral("--out"), outDir, QStringLiteral("--idle-exit"), kIdleExitSeconds});
+  process_.start(
+      program, {QStringLiteral("--out"), outDir, QStringLiteral("--idle-exit"), kIdleExitSeconds});
   if (!process_.waitForStarted(kStartWaitMs)) return fail(process_.errorString());
   // Its first line of output names the device.
   while (!process_.canReadLine()) {
@@ -62,13 +63,15 @@ bool EmulatedPrinter::Start(const QString& program, const QString& outDir, QStri
 void EmulatedPrinter::PutFirstInPortList() const {
   QByteArray entries = qgetenv("LORVANE_SERIALCOMM");
   if (!entries.isEmpty() && !entries.endsWith(';')) entries += ';';
-  entries += "COM" + QByteArray::number(kEmulatedPrinterPort) + '=' + QFile::encodeName(devicePath_);
+  entries +=
+      "COM" + QByteArray::number(kEmulatedPrinterPort) + '=' + QFile::encodeName(devicePath_);
   qputenv("LORVANE_SERIALCOMM", entries);
 }
 
 QString EmulatedPrinter::FindSimulator(const QString& programDir) {
   const QDir dir(programDir);
-  for (const QString& candidate : {dir.filePath(kSimName), dir.filePath(QStringLiteral("../sim/") + kSimName)}) {
+  for (const QString& candidate :
+       {dir.filePath(kSimName), dir.filePath(QStringLiteral("../sim/") + kSimName)}) {
     const QFileInfo info(candidate);
     if (info.isFile() && info.isExecutable()) return info.canonicalFilePath();
   }

@@ -26,7 +26,9 @@ QString ImageFileFilter() {
 GuiFrontEnd::GuiFrontEnd(CTKPPView& view, StatusPanes& panes)
     : QObject(&view), view_(view), panes_(panes), hooks_(RealDialogs()) {}
 
-GuiFrontEnd::~GuiFrontEnd() { Shutdown(); }
+GuiFrontEnd::~GuiFrontEnd() {
+  Shutdown();
+}
 
 void GuiFrontEnd::Shutdown() {
   {
@@ -36,7 +38,9 @@ void GuiFrontEnd::Shutdown() {
   waitDone_.notify_all();
 }
 
-bool GuiFrontEnd::OnUiThread() const { return QThread::currentThread() == thread(); }
+bool GuiFrontEnd::OnUiThread() const {
+  return QThread::currentThread() == thread();
+}
 
 bool GuiFrontEnd::RunOnUiThreadAndWait(std::function<void()> job) {
   if (OnUiThread()) {
@@ -96,8 +100,8 @@ QTimer* GuiFrontEnd::TimerFor(int id) {
 
 void GuiFrontEnd::StartTimer(int id, std::chrono::milliseconds period) {
   if (!OnUiThread()) {
-    QMetaObject::invokeMethod(this, [this, id, period] { StartTimer(id, period); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id, period] { StartTimer(id, period); }, Qt::QueuedConnection);
     return;
   }
   TimerFor(id)->start(period);
@@ -105,7 +109,8 @@ void GuiFrontEnd::StartTimer(int id, std::chrono::milliseconds period) {
 
 void GuiFrontEnd::StopTimer(int id) {
   if (!OnUiThread()) {
-    QMetaObject::invokeMethod(this, [this, id] { StopTimer(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { StopTimer(id); }, Qt::QueuedConnection);
     return;
   }
   if (const auto it = timers_.find(id); it != timers_.end()) it->second->stop();
@@ -129,13 +134,20 @@ void GuiFrontEnd::OpenProgress() {
 
 void GuiFrontEnd::SetProgress(int percent) {
   QMetaObject::invokeMethod(
-      this, [this, percent] { if (progress_) progress_->SetPosition(percent); },
+      this,
+      [this, percent] {
+        if (progress_) progress_->SetPosition(percent);
+      },
       Qt::QueuedConnection);
 }
 
 void GuiFrontEnd::CloseProgress() {
   QMetaObject::invokeMethod(
-      this, [this] { if (progress_) progress_->close(); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (progress_) progress_->close();
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- UserQuestions ----
@@ -144,13 +156,15 @@ std::optional<std::string> GuiFrontEnd::ChooseImageFile(const std::string& previ
   return hooks_.chooseImageFile(previousPath);
 }
 
-void GuiFrontEnd::ShowMessage(const UserMessage& message) { hooks_.showMessage(message); }
+void GuiFrontEnd::ShowMessage(const UserMessage& message) {
+  hooks_.showMessage(message);
+}
 
 bool GuiFrontEnd::AskYesNo(const UserMessage& question) {
   // The worker waits for the answer; only the worker, never the user-interface thread.
   auto yes = std::make_shared<bool>(false);
-  const bool asked = RunOnUiThreadAndWait(
-      [this, question, yes] { *yes = hooks_.askYesNo(question); });
+  const bool asked =
+      RunOnUiThreadAndWait([this, question, yes] { *yes = hooks_.askYesNo(question); });
   return asked && *yes;
 }
 
@@ -158,11 +172,17 @@ bool GuiFrontEnd::AskSerialPortSetting(SerialSettingForm& form) {
   return hooks_.askSerialPortSetting(form);
 }
 
-bool GuiFrontEnd::AskNewConnection(NewConnectionForm& form) { return hooks_.askNewConnection(form); }
+bool GuiFrontEnd::AskNewConnection(NewConnectionForm& form) {
+  return hooks_.askNewConnection(form);
+}
 
-std::optional<int> GuiFrontEnd::AskLogoNumber() { return hooks_.askLogoNumber(); }
+std::optional<int> GuiFrontEnd::AskLogoNumber() {
+  return hooks_.askLogoNumber();
+}
 
-QWidget* GuiFrontEnd::DialogParent() const { return view_.window(); }
+QWidget* GuiFrontEnd::DialogParent() const {
+  return view_.window();
+}
 
 DialogHooks GuiFrontEnd::RealDialogs() {
   DialogHooks real;
@@ -177,8 +197,7 @@ DialogHooks GuiFrontEnd::RealDialogs() {
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
   };
   real.showMessage = [this](const UserMessage& message) {
-    const QString caption =
-        message.caption.empty() ? ProductTitle() : CoreText(message.caption);
+    const QString caption = message.caption.empty() ? ProductTitle() : CoreText(message.caption);
     QMessageBox box(message.warningIcon ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
                     CoreText(message.text), QMessageBox::Ok, DialogParent());
     box.exec();

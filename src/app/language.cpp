@@ -31,8 +31,8 @@ LogEncoding LogEncodingFor(Language language) {
 bool InstallTranslations(QCoreApplication& app, Language language) {
   if (language != Language::Japanese) return true;
   // The installed file first (beside the program's share folder), then the built-in copy.
-  const QString installed =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/lorvane/translations"));
+  const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("../share/lorvane/translations"));
   auto* own = new QTranslator(&app);
   const bool ownLoaded = own->load(QStringLiteral("lorvane_ja"), installed) ||
                          own->load(QStringLiteral("lorvane_ja"), QStringLiteral(":/i18n"));

@@ -31,6 +31,8 @@ LogoTestDlg::LogoTestDlg(QWidget* parent) : QDialog(parent) {
   grid->addWidget(cancel_, 2, 1);
 }
 
-int LogoTestDlg::selectedIndex() const { return std::max(0, numbers_->currentIndex()); }
+int LogoTestDlg::selectedIndex() const {
+  return std::max(0, numbers_->currentIndex());
+}
 
 }  // namespace lorvane::app

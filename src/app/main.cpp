@@ -33,9 +33,10 @@ int ParseOptions(const QStringList& arguments, Options& options, bool strict) {
                                    QStringLiteral("Show the version."));
   parser.addOption(help);
   parser.addOption(version);
-  const QCommandLineOption lang(QStringLiteral("lang"),
-                                QStringLiteral("Language of the window: en or ja (default: the locale)."),
-                                QStringLiteral("en|ja"));
+  const QCommandLineOption lang(
+      QStringLiteral("lang"),
+      QStringLiteral("Language of the window: en or ja (default: the locale)."),
+      QStringLiteral("en|ja"));
   parser.addOption(lang);
   const QCommandLineOption emulated(
       QStringLiteral("emulated-printer"),
@@ -77,7 +78,8 @@ bool StartEmulatedPrinter(lorvane::app::EmulatedPrinter& printer) {
   const QString program =
       lorvane::app::EmulatedPrinter::FindSimulator(QCoreApplication::applicationDirPath());
   if (program.isEmpty()) {
-    std::fprintf(stderr, "lorvane: lorvane-printer-sim is not installed beside lorvane or on PATH\n");
+    std::fprintf(stderr,
+                 "lorvane: lorvane-printer-sim is not installed beside lorvane or on PATH\n");
     return false;
   }
   const QString outDir =
@@ -115,7 +117,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!lorvane::app::InstallTranslations(app, *language)) {
-    std::fprintf(stderr, "lorvane: the Japanese translation is missing; the window stays English\n");
+    std::fprintf(stderr,
+                 "lorvane: the Japanese translation is missing; the window stays English\n");
   }
 
   // Declared before the window, so that it stops after the window has closed the line.

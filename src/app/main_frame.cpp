@@ -1,7 +1,6 @@
 #include "app/main_frame.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -82,8 +81,8 @@ void CMainFrame::BuildActions() {
     MakeAction(id, QString());
   }
   // Toolbar only, with no handler: greyed in every state.
-  for (CommandId id : {CommandId::SetPrinterMode, CommandId::SendDataBlock,
-                       CommandId::Unnamed32789, CommandId::Unnamed32793}) {
+  for (CommandId id : {CommandId::SetPrinterMode, CommandId::SendDataBlock, CommandId::Unnamed32789,
+                       CommandId::Unnamed32793}) {
     MakeAction(id, CommandPrompt(id))->setEnabled(false);
   }
 
@@ -118,7 +117,8 @@ void CMainFrame::BuildMenus() {
         {CommandId::Cut, false},
         {CommandId::Paste, false},
         {CommandId::ClearScreen, true}}},
-      {QT_TR_NOOP("&View"), {{CommandId::ToggleToolbar, false}, {CommandId::ToggleStatusBar, false}}},
+      {QT_TR_NOOP("&View"),
+       {{CommandId::ToggleToolbar, false}, {CommandId::ToggleStatusBar, false}}},
       {QT_TR_NOOP("&Setup"), {{CommandId::SerialSetting, false}}},
       {QT_TR_NOOP("&Transfer"), {{CommandId::Download, false}}},
       {QT_TR_NOOP("&Help"), {{CommandId::About, false}}},
@@ -135,15 +135,21 @@ void CMainFrame::BuildMenus() {
 
 std::vector<int> CMainFrame::ToolbarLayout(Language language) {
   auto id = [](CommandId c) { return static_cast<int>(c); };
-  std::vector<int> layout = {id(CommandId::LoadImage),     kSeparator,
-                             id(CommandId::Connect),       id(CommandId::Disconnect),
-                             kSeparator,                   id(CommandId::SerialSetting),
-                             id(CommandId::Download),      kSeparator,
-                             id(CommandId::LogoTestPrint), kSeparator};
+  std::vector<int> layout = {id(CommandId::LoadImage),
+                             kSeparator,
+                             id(CommandId::Connect),
+                             id(CommandId::Disconnect),
+                             kSeparator,
+                             id(CommandId::SerialSetting),
+                             id(CommandId::Download),
+                             kSeparator,
+                             id(CommandId::LogoTestPrint),
+                             kSeparator};
   const std::vector<int> englishTail = {id(CommandId::SetPrinterMode), id(CommandId::SendDataBlock),
                                         id(CommandId::Unnamed32793), id(CommandId::Unnamed32789)};
   const std::vector<int> japaneseTail = {id(CommandId::SendDataBlock), id(CommandId::Unnamed32793),
-                                         id(CommandId::Unnamed32789), id(CommandId::SetPrinterMode)};
+                                         id(CommandId::Unnamed32789),
+                                         id(CommandId::SetPrinterMode)};
   const auto& tail = language == Language::Japanese ? japaneseTail : englishTail;
   layout.insert(layout.end(), tail.begin(), tail.end());
   return layout;
@@ -184,11 +190,6 @@ bool CMainFrame::event(QEvent* e) {
     return true;
   }
   return QMainWindow::event(e);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* e) {
-  emit closing();
-  e->accept();
 }
 
 }  // namespace lorvane::app

@@ -33,12 +33,8 @@ class CMainFrame : public QMainWindow {
   // The commands on the toolbar, in button order; 0 stands for a separator.
   static std::vector<int> ToolbarLayout(Language language);
 
- signals:
-  void closing();
-
  protected:
   bool event(QEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   QAction* MakeAction(CommandId id, const QString& text);

@@ -33,9 +33,7 @@ int ChosenIndex(const QComboBox* list) {
 CNewConnectionDlg::CNewConnectionDlg(NewConnectionForm& form, QWidget* parent)
     : QDialog(parent),
       form_(form),
-      report_([this](const QString& text) {
-        QMessageBox::warning(this, windowTitle(), text);
-      }) {
+      report_([this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); }) {
   setWindowTitle(tr("Port Setting"));
   auto* group = new QGroupBox(tr("Serial"), this);
   port_ = EditableList(group);

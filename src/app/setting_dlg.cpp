@@ -40,9 +40,7 @@ QString NoPortSelectedText() {
 CSettingDlg::CSettingDlg(SerialSettingForm& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       form_(form),
-      report_([this](const QString& text) {
-        QMessageBox::warning(this, windowTitle(), text);
-      }) {
+      report_([this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); }) {
   setWindowTitle(tr("Serial Port Setting"));
   BuildWidgets();
   ShowForm();

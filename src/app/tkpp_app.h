@@ -24,9 +24,9 @@ class CTKPPView;
 
 // The file and print dialogs of the shell commands; each can be replaced (the tests do).
 struct ShellDialogs {
-  std::function<QString()> chooseOpenPath;                          // empty: cancelled
+  std::function<QString()> chooseOpenPath;                              // empty: cancelled
   std::function<QString(const QString& suggestedName)> chooseSavePath;  // empty: cancelled
-  std::function<bool(QPrinter&)> setUpPrinter;                       // false: cancelled
+  std::function<bool(QPrinter&)> setUpPrinter;                          // false: cancelled
   std::function<void(const QString& text)> showError;
 };
 

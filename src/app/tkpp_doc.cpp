@@ -55,7 +55,7 @@ bool CTKPPDoc::SaveModified() {
 
 QString CTKPPDoc::title() const {
   return path_.isEmpty() ? QCoreApplication::translate("lorvane::app::CTKPPDoc", "Untitled")
-                        : QFileInfo(path_).fileName();
+                         : QFileInfo(path_).fileName();
 }
 
 }  // namespace lorvane::app

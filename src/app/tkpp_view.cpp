@@ -22,7 +22,9 @@ namespace lorvane::app {
 
 namespace {
 
-QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString ToQString(const std::u16string& text) {
+  return QString::fromStdU16String(text);
+}
 
 std::u16string_view View(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
@@ -68,7 +70,9 @@ CTKPPView::CTKPPView(StatusPanes& panes, LogEncoding encoding, QWidget* parent)
   setFont(TerminalFont());
 }
 
-CTKPPView::~CTKPPView() { DetachStation(); }
+CTKPPView::~CTKPPView() {
+  DetachStation();
+}
 
 void CTKPPView::AttachStation(const StationFactory& factory) {
   Q_ASSERT(!station_);
@@ -154,7 +158,9 @@ void CTKPPView::ApplyEffect(LogEffect effect, uint8_t c, std::string& pendingByt
   }
 }
 
-int CTKPPView::LogLength() const { return document()->characterCount() - 1; }
+int CTKPPView::LogLength() const {
+  return document()->characterCount() - 1;
+}
 
 void CTKPPView::MoveCaretToEnd() {
   QTextCursor cursor = textCursor();
@@ -183,15 +189,15 @@ void CTKPPView::InsertAtEnd(QString text) {
   QTextDocument* doc = document();
   QTextBlock block = doc->firstBlock();
   const QTextBlock last = doc->lastBlock();
-  const LogRoom room = MakeRoomInLog(
-      static_cast<size_t>(LogLength()), static_cast<size_t>(text.size()),
-      [&]() -> std::optional<size_t> {
-        if (!block.isValid()) return std::nullopt;
-        const bool isLast = block == last;
-        const size_t length = static_cast<size_t>(block.length()) - (isLast ? 1 : 0);
-        block = block.next();
-        return length;
-      });
+  const LogRoom room =
+      MakeRoomInLog(static_cast<size_t>(LogLength()), static_cast<size_t>(text.size()),
+                    [&]() -> std::optional<size_t> {
+                      if (!block.isValid()) return std::nullopt;
+                      const bool isLast = block == last;
+                      const size_t length = static_cast<size_t>(block.length()) - (isLast ? 1 : 0);
+                      block = block.next();
+                      return length;
+                    });
   if (room.dropChars > 0) {
     QTextCursor start(doc);
     start.setPosition(static_cast<int>(room.dropChars), QTextCursor::KeepAnchor);
@@ -240,7 +246,9 @@ void CTKPPView::EraseLastDisplayedLine() {
 
 // ---- the log as bytes ----
 
-std::string CTKPPView::LogBytes() const { return EncodeLogText(View(document()->toRawText()), encoding()); }
+std::string CTKPPView::LogBytes() const {
+  return EncodeLogText(View(document()->toRawText()), encoding());
+}
 
 void CTKPPView::SetLogBytes(std::string_view bytes) {
   decoder_.Reset();

@@ -92,15 +92,15 @@ bool ApplySerialSettingForm(const SerialSettingForm& form, ConnectionSettings& s
   ConnectionSettings next = settings;
   next.portNumber = port;
   next.baudRate = ChosenValue(kBaudChoices, form.baudIndex, settings.baudRate);
-  next.dataBits = static_cast<uint8_t>(ChosenValue(kDataBitsChoices, form.dataBitsIndex,
-                                                   settings.dataBits));
-  next.parity = static_cast<uint8_t>(ChosenValue(kParityChoices, form.parityIndex,
-                                                 settings.parity));
-  next.stopBits = static_cast<uint8_t>(ChosenValue(kStopBitsChoices, form.stopBitsIndex,
-                                                   settings.stopBits));
-  next.flowControl = static_cast<uint8_t>((form.dtrDsr ? kFlowDtrDsr : 0) |
-                                          (form.rtsCts ? kFlowRtsCts : 0) |
-                                          (form.xonXoff ? kFlowXonXoff : 0));
+  next.dataBits =
+      static_cast<uint8_t>(ChosenValue(kDataBitsChoices, form.dataBitsIndex, settings.dataBits));
+  next.parity =
+      static_cast<uint8_t>(ChosenValue(kParityChoices, form.parityIndex, settings.parity));
+  next.stopBits =
+      static_cast<uint8_t>(ChosenValue(kStopBitsChoices, form.stopBitsIndex, settings.stopBits));
+  next.flowControl =
+      static_cast<uint8_t>((form.dtrDsr ? kFlowDtrDsr : 0) | (form.rtsCts ? kFlowRtsCts : 0) |
+                           (form.xonXoff ? kFlowXonXoff : 0));
   settings = next;
   return true;
 }

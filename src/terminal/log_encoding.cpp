@@ -28,7 +28,9 @@ bool ShowsAsItself(char32_t cp) {
   return true;
 }
 
-bool InRange(uint8_t b, uint8_t lo, uint8_t hi) { return b >= lo && b <= hi; }
+bool InRange(uint8_t b, uint8_t lo, uint8_t hi) {
+  return b >= lo && b <= hi;
+}
 
 Step Utf8Step(std::string_view s) {
   const auto b0 = static_cast<uint8_t>(s[0]);
@@ -36,7 +38,7 @@ Step Utf8Step(std::string_view s) {
   // Sequence length and the range of its second byte, which rules out overlong forms,
   // surrogates and code points above U+10FFFF.
   struct Lead {
-    uint8_t lo, hi;       // lead byte range
+    uint8_t lo, hi;  // lead byte range
     size_t length;
     uint8_t next0, next1;  // allowed second byte
   };
@@ -67,7 +69,8 @@ Step Utf8Step(std::string_view s) {
 class Cp932 {
  public:
   Cp932()
-      : toUnicode_(iconv_open("UTF-32LE", "CP932")), fromUnicode_(iconv_open("CP932", "UTF-32LE")) {}
+      : toUnicode_(iconv_open("UTF-32LE", "CP932")),
+        fromUnicode_(iconv_open("CP932", "UTF-32LE")) {}
   ~Cp932() {
     if (valid(toUnicode_)) iconv_close(toUnicode_);
     if (valid(fromUnicode_)) iconv_close(fromUnicode_);
@@ -95,8 +98,8 @@ class Cp932 {
   static bool valid(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 
   // Converts exactly `inLength` bytes into exactly `wantOut` bytes, or fails.
-  static bool Convert(iconv_t cd, char* in, size_t inLength, unsigned char* out,
-                      size_t outSize, size_t wantOut) {
+  static bool Convert(iconv_t cd, char* in, size_t inLength, unsigned char* out, size_t outSize,
+                      size_t wantOut) {
     if (!valid(cd)) return false;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* inPtr = in;
@@ -111,9 +114,15 @@ class Cp932 {
   iconv_t fromUnicode_;
 };
 
-bool IsSjisLead(uint8_t b) { return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC); }
-bool IsSjisTrail(uint8_t b) { return InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xFC); }
-bool IsHalfWidthKana(uint8_t b) { return InRange(b, 0xA1, 0xDF); }
+bool IsSjisLead(uint8_t b) {
+  return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC);
+}
+bool IsSjisTrail(uint8_t b) {
+  return InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xFC);
+}
+bool IsHalfWidthKana(uint8_t b) {
+  return InRange(b, 0xA1, 0xDF);
+}
 
 Step SjisStep(std::string_view s, Cp932& cp932) {
   const auto b0 = static_cast<uint8_t>(s[0]);
@@ -168,9 +177,7 @@ std::u16string Decode(std::string_view bytes, LogEncoding encoding, size_t& open
         continue;
       }
     }
-    const Step step = rest[0] == '\r' ? Step{}
-                      : cp932       ? SjisStep(rest, *cp932)
-                                    : Utf8Step(rest);
+    const Step step = rest[0] == '\r' ? Step{} : cp932 ? SjisStep(rest, *cp932) : Utf8Step(rest);
     if (step.kind == Step::Open) openTail = step.length;
     if (openTail > 0) {
       AppendEscapes(out, rest);

@@ -19,9 +19,9 @@ namespace lorvane {
 
 enum class LogEncoding { Utf8, ShiftJis };
 
-inline constexpr char16_t kByteEscapeBase = 0xF700;   // U+F700..U+F7FF: one raw byte each
-inline constexpr char16_t kCrLfSeparator = 0x2028;    // "\r\n"
-inline constexpr char16_t kParagraphBreak = 0x2029;   // how a text document stores '\n'
+inline constexpr char16_t kByteEscapeBase = 0xF700;  // U+F700..U+F7FF: one raw byte each
+inline constexpr char16_t kCrLfSeparator = 0x2028;   // "\r\n"
+inline constexpr char16_t kParagraphBreak = 0x2029;  // how a text document stores '\n'
 
 // The text that `bytes` show as.
 std::u16string DecodeLogBytes(std::string_view bytes, LogEncoding encoding);

@@ -32,8 +32,7 @@ std::optional<uint8_t> ControlCharForKey(char key) {
 }
 
 LogRoom MakeRoomInLog(size_t logLength, size_t incoming,
-                      const std::function<std::optional<size_t>()>& nextOldestLine,
-                      size_t limit) {
+                      const std::function<std::optional<size_t>()>& nextOldestLine, size_t limit) {
   LogRoom room;
   if (logLength + incoming <= limit) return room;
   const size_t need = logLength + incoming - limit;

@@ -252,13 +252,16 @@ void DialogsTest::imageFilterMatchesAnyLetterCase() {
   const QStringList list = patterns.split(QLatin1Char(' '));
   auto matches = [&](const QString& name) {
     for (const QString& p : list) {
-      if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(name).hasMatch()) {
+      if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+              .match(name)
+              .hasMatch()) {
         return true;
       }
     }
     return false;
   };
-  for (const char* name : {"a.pcx", "a.PCX", "a.Bmp", "a.jpg", "a.JPG", "x.y.jPg"}) QVERIFY2(matches(name), name);
+  for (const char* name : {"a.pcx", "a.PCX", "a.Bmp", "a.jpg", "a.JPG", "x.y.jPg"})
+    QVERIFY2(matches(name), name);
   for (const char* name : {"a.jpeg", "a.png", "pcx", "a.pcx.txt"}) QVERIFY2(!matches(name), name);
 }
 

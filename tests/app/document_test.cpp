@@ -30,14 +30,16 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 // The number of page objects in a PDF file ("/Type /Page" not followed by "s").
 int PdfPages(const QByteArray& pdf) {
   int pages = 0;
-  for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1)) {
+  for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
+       at = pdf.indexOf("/Type /Page", at + 1)) {
     if (pdf.mid(at + 11, 1) != "s") ++pages;
   }
   return pages;
 }
 
 // Raw bytes of every kind: CR LF and LF lines, a lone CR, NUL, invalid UTF-8, a control.
-const QByteArray kOddBytes("dos line\r\nunix line\nlone\rcr\0nul \xff\xfe \x1b[0m end", 45);
+constexpr char kOddText[] = "dos line\r\nunix line\nlone\rcr\0nul \xff\xfe \x1b[0m end";
+const QByteArray kOddBytes(kOddText, sizeof kOddText - 1);
 
 }  // namespace
 
@@ -84,7 +86,8 @@ void DocumentTest::openedFileIsShownDecoded() {
   f.station->calls.clear();
   f.action(CommandId::Open)->trigger();
   QCOMPARE(f.view().document()->blockCount(), 2);  // CR LF breaks the line within its block
-  QCOMPARE(f.view().toPlainText(), QStringLiteral("one\u2028two あ\nthree").replace(QChar(0x2028), QChar('\n')));
+  QCOMPARE(f.view().toPlainText(),
+           QStringLiteral("one\u2028two あ\nthree").replace(QChar(0x2028), QChar('\n')));
   QCOMPARE(f.station->calls, std::vector<std::string>{"NewConnection"});  // then the initial update
   QCOMPARE(f.frame().windowTitle(), QStringLiteral("Lorvane"));
 }

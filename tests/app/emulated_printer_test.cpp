@@ -52,8 +52,7 @@ void EmulatedPrinterTest::emulatorComesFirstInThePortList() {
   printer.PutFirstInPortList();
   const std::vector<std::string> items = SortedItemTexts(EnumerateComPorts());
   QVERIFY(!items.empty());
-  QCOMPARE(QString::fromStdString(items.front()),
-           QStringLiteral("COM1  ") + printer.devicePath());
+  QCOMPARE(QString::fromStdString(items.front()), QStringLiteral("COM1  ") + printer.devicePath());
   QCOMPARE(QString::fromStdString(DevicePathOfPort(1).value_or("")), printer.devicePath());
 }
 

@@ -46,7 +46,8 @@ void JapaneseTextsTest::languageChoice_data() {
   const int en = int(Language::English), ja = int(Language::Japanese);
   QTest::newRow("nothing set") << "" << QStringList{"", "", ""} << en;
   QTest::newRow("LANG Japanese") << "" << QStringList{"", "", "ja_JP.UTF-8"} << ja;
-  QTest::newRow("LC_MESSAGES Japanese") << "" << QStringList{"", "ja_JP.eucJP", "en_US.UTF-8"} << ja;
+  QTest::newRow("LC_MESSAGES Japanese")
+      << "" << QStringList{"", "ja_JP.eucJP", "en_US.UTF-8"} << ja;
   QTest::newRow("LC_MESSAGES English wins") << "" << QStringList{"", "C", "ja_JP.UTF-8"} << en;
   QTest::newRow("LC_ALL wins") << "" << QStringList{"ja_JP.UTF-8", "C", "C"} << ja;
   QTest::newRow("--lang en over the locale") << "en" << QStringList{"ja_JP.UTF-8", "", ""} << en;
@@ -71,12 +72,15 @@ void JapaneseTextsTest::frameInJapanese() {
   QCOMPARE(f.frame().windowTitle(), kJapaneseTitle);
   QStringList titles;
   for (const QAction* a : f.frame().menuBar()->actions()) titles.append(a->text());
-  QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "表示(&V)", "設定(&S)", "転送(&T)", "ヘルプ(&H) "}));
+  QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "表示(&V)", "設定(&S)", "転送(&T)",
+                                "ヘルプ(&H) "}));
   QCOMPARE(f.action(CommandId::Connect)->text(), QStringLiteral("ポート接続(&C)\tCtrl+C"));
-  QCOMPARE(f.action(CommandId::ClearScreen)->text(), QStringLiteral("テキスト情報のクリア(&S)\tCtrl+N"));
+  QCOMPARE(f.action(CommandId::ClearScreen)->text(),
+           QStringLiteral("テキスト情報のクリア(&S)\tCtrl+N"));
   QCOMPARE(f.action(CommandId::About)->text(), QStringLiteral("バージョン情報(&A)"));
   QCOMPARE(f.action(CommandId::LoadImage)->statusTip(), QStringLiteral("ファイルの読込み"));
-  QCOMPARE(f.action(CommandId::SerialSetting)->statusTip(), QStringLiteral("シリアルポートの設定変更"));
+  QCOMPARE(f.action(CommandId::SerialSetting)->statusTip(),
+           QStringLiteral("シリアルポートの設定変更"));
   QCOMPARE(f.action(CommandId::Exit)->statusTip(), kJapaneseTitle + QStringLiteral("を閉じる"));
   QCOMPARE(f.action(CommandId::SetPrinterMode)->statusTip(), QStringLiteral("Set Printer Mode"));
   QCOMPARE(f.frame().panes().paneText(0), QStringLiteral("Ready"));
@@ -122,9 +126,11 @@ void JapaneseTextsTest::logoTestPrintInJapanese() {
 }
 
 void JapaneseTextsTest::coreTextsInJapanese() {
-  QCOMPARE(CoreText("Do you print the logo? (Please push the YES button after the download.)"),
-           QStringLiteral("登録したロゴを印字しますか？（ダウンロード終了後ボタンを押してください）"));
-  QCOMPARE(CoreText("Up to 60 logos can be registered."), QStringLiteral("ロゴの登録数は最大60個までです。"));
+  QCOMPARE(
+      CoreText("Do you print the logo? (Please push the YES button after the download.)"),
+      QStringLiteral("登録したロゴを印字しますか？（ダウンロード終了後ボタンを押してください）"));
+  QCOMPARE(CoreText("Up to 60 logos can be registered."),
+           QStringLiteral("ロゴの登録数は最大60個までです。"));
   // Log-style line breaks around a text do not stop it being found; unknown texts stay English.
   QCOMPARE(CoreText("\r\nUp to 60 logos can be registered.\r\n"),
            QStringLiteral("ロゴの登録数は最大60個までです。"));
@@ -133,7 +139,8 @@ void JapaneseTextsTest::coreTextsInJapanese() {
 }
 
 void JapaneseTextsTest::standardButtonsInJapanese() {
-  QMessageBox box(QMessageBox::Warning, ProductTitle(), CoreText("Up to 60 logos can be registered."),
+  QMessageBox box(QMessageBox::Warning, ProductTitle(),
+                  CoreText("Up to 60 logos can be registered."),
                   QMessageBox::Yes | QMessageBox::No);
   QVERIFY(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")));
   QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));

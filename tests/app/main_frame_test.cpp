@@ -5,13 +5,13 @@
 #include <QClipboard>
 #include <QEnterEvent>
 #include <QLabel>
-#include <QToolTip>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/gui_front_end.h"
 #include "app/status_panes.h"
@@ -27,7 +27,8 @@ namespace {
 
 QStringList ItemTexts(const QMenu* menu) {
   QStringList texts;
-  for (const QAction* a : menu->actions()) texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (const QAction* a : menu->actions())
+    texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
   return texts;
 }
 
@@ -93,8 +94,8 @@ void MainFrameTest::menusHoldEveryItemInOrder() {
   QCOMPARE(f.frame().menus().size(), items.size());
   for (size_t i = 0; i < items.size(); ++i) QCOMPARE(ItemTexts(f.frame().menus()[i]), items[i]);
   // The labels beside Connect, Disconnect, Serial Port Setting and Download bind no key.
-  for (CommandId id : {CommandId::Connect, CommandId::Disconnect, CommandId::SerialSetting,
-                       CommandId::Download}) {
+  for (CommandId id :
+       {CommandId::Connect, CommandId::Disconnect, CommandId::SerialSetting, CommandId::Download}) {
     QVERIFY(f.action(id)->shortcuts().isEmpty());
   }
 }
@@ -103,8 +104,10 @@ void MainFrameTest::toolbarButtonsInOrder_data() {
   QTest::addColumn<int>("language");
   QTest::addColumn<QList<int>>("order");
   const QList<int> head = {32775, 0, 32776, 32777, 0, 32779, 32784, 0, 32802, 0};
-  QTest::newRow("English") << int(Language::English) << head + QList<int>{32771, 32783, 32793, 32789};
-  QTest::newRow("Japanese") << int(Language::Japanese) << head + QList<int>{32783, 32793, 32789, 32771};
+  QTest::newRow("English") << int(Language::English)
+                           << head + QList<int>{32771, 32783, 32793, 32789};
+  QTest::newRow("Japanese") << int(Language::Japanese)
+                            << head + QList<int>{32783, 32793, 32789, 32771};
 }
 
 void MainFrameTest::toolbarButtonsInOrder() {
@@ -112,7 +115,8 @@ void MainFrameTest::toolbarButtonsInOrder() {
   QFETCH(QList<int>, order);
   AppFixture f{static_cast<Language>(language)};
   QList<int> shown;
-  for (const QAction* a : f.frame().toolBar()->actions()) shown.append(a->isSeparator() ? 0 : a->data().toInt());
+  for (const QAction* a : f.frame().toolBar()->actions())
+    shown.append(a->isSeparator() ? 0 : a->data().toInt());
   QCOMPARE(shown, order);
   QCOMPARE(f.frame().toolBar()->iconSize(), QSize(30, 30));
 }
@@ -143,7 +147,8 @@ void MainFrameTest::toolbarButtonsShowNoToolTip() {
   plain.show();
   QVERIFY(ToolTipShownAfterAsking(&plain));
   for (QAction* a : f.frame().toolBar()->actions()) {
-    if (!a->isSeparator()) QVERIFY(!ToolTipShownAfterAsking(f.frame().toolBar()->widgetForAction(a)));
+    if (!a->isSeparator())
+      QVERIFY(!ToolTipShownAfterAsking(f.frame().toolBar()->widgetForAction(a)));
   }
 }
 
@@ -160,8 +165,9 @@ void MainFrameTest::logoCommandsFollowTheStationFlags() {
   AppFixture f;
   f.station->enablesValue.Set({uint32_t(flags[0]), uint32_t(flags[1]), uint32_t(flags[2]),
                                uint32_t(flags[3]), uint32_t(flags[4]), uint32_t(flags[5])});
-  const CommandId ids[6] = {CommandId::Connect,  CommandId::Disconnect,    CommandId::LoadImage,
-                            CommandId::Download, CommandId::SerialSetting, CommandId::LogoTestPrint};
+  const CommandId ids[6] = {CommandId::Connect,       CommandId::Disconnect,
+                            CommandId::LoadImage,     CommandId::Download,
+                            CommandId::SerialSetting, CommandId::LogoTestPrint};
   // The idle update picks the flags up by itself.
   for (int i = 0; i < 6; ++i) QTRY_COMPARE(f.action(ids[i])->isEnabled(), flags[i] == 1);
   for (int i = 0; i < 6; ++i) {
@@ -198,9 +204,9 @@ void MainFrameTest::commandsReachTheStation() {
   f.station->enablesValue.Set({1, 1, 1, 1, 1, 1});
   f.app->UpdateCommandStates();
   f.station->calls.clear();
-  for (CommandId id : {CommandId::Connect, CommandId::Disconnect, CommandId::LoadImage,
-                       CommandId::Download, CommandId::SerialSetting, CommandId::NewConnection,
-                       CommandId::LogoTestPrint}) {
+  for (CommandId id :
+       {CommandId::Connect, CommandId::Disconnect, CommandId::LoadImage, CommandId::Download,
+        CommandId::SerialSetting, CommandId::NewConnection, CommandId::LogoTestPrint}) {
     f.action(id)->trigger();
   }
   QCOMPARE(f.station->calls,

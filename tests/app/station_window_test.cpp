@@ -2,8 +2,8 @@
 // of the commands in each state, typed keys reaching the line, and what the port dialogs
 // save. The station's questions are answered by the test, the settings dialog is driven.
 #include <QAction>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,7 +35,8 @@ int IndexOfTestPort(const std::vector<std::string>& items) {
 
 struct StationWindow {
   explicit StationWindow(bool connectAtStart) {
-    qputenv("LORVANE_SERIALCOMM", QByteArray("COM7=") + QByteArray::fromStdString(pty.devicePath()));
+    qputenv("LORVANE_SERIALCOMM",
+            QByteArray("COM7=") + QByteArray::fromStdString(pty.devicePath()));
     if (connectAtStart) AnswerPortSettingWith(0);
     app = std::make_unique<CTKPPApp>(Language::English, [this](WindowServices s) {
       return MakeLogoStationControl({s.host, s.timers, s.progress, questions});

@@ -64,11 +64,12 @@ void TerminalViewTest::typedKeys_data() {
                                          << QByteArray("AB\n") << QByteArray("\r");
   QTest::newRow("Enter erases, echo") << int(Qt::Key_Return) << none << true << false << true
                                       << QByteArray("AB\n") << QByteArray("\r");
-  QTest::newRow("keypad Enter erases") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                       << false << false << true << QByteArray("AB\n")
-                                       << QByteArray("\r");
-  QTest::newRow("Enter, new-line mode, no echo") << int(Qt::Key_Return) << none << false << true
-                                                 << true << QByteArray("AB\nCD") << QByteArray("\r");
+  QTest::newRow("keypad Enter erases")
+      << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << false << true
+      << QByteArray("AB\n") << QByteArray("\r");
+  QTest::newRow("Enter, new-line mode, no echo")
+      << int(Qt::Key_Return) << none << false << true << true << QByteArray("AB\nCD")
+      << QByteArray("\r");
   QTest::newRow("Enter, new-line mode, echo") << int(Qt::Key_Return) << none << true << true << true
                                               << QByteArray("AB\nCD\n") << QByteArray("\r");
   QTest::newRow("Backspace, no echo") << int(Qt::Key_Backspace) << none << false << false << true
@@ -81,16 +82,16 @@ void TerminalViewTest::typedKeys_data() {
                                      << QByteArray("AB\nCD") << QByteArray("\x1b");
   QTest::newRow("Tab") << int(Qt::Key_Tab) << none << true << false << true
                        << QByteArray("AB\nCD\t") << QByteArray("\t");
-  for (const auto& [name, key] : {std::pair{"Left", Qt::Key_Left}, std::pair{"Up", Qt::Key_Up},
-                                  std::pair{"Home", Qt::Key_Home}, std::pair{"End", Qt::Key_End},
-                                  std::pair{"PageUp", Qt::Key_PageUp},
-                                  std::pair{"Insert", Qt::Key_Insert},
-                                  std::pair{"Delete", Qt::Key_Delete}, std::pair{"F1", Qt::Key_F1}}) {
+  for (const auto& [name, key] :
+       {std::pair{"Left", Qt::Key_Left}, std::pair{"Up", Qt::Key_Up},
+        std::pair{"Home", Qt::Key_Home}, std::pair{"End", Qt::Key_End},
+        std::pair{"PageUp", Qt::Key_PageUp}, std::pair{"Insert", Qt::Key_Insert},
+        std::pair{"Delete", Qt::Key_Delete}, std::pair{"F1", Qt::Key_F1}}) {
     QTest::newRow(name) << int(key) << none << true << true << true << QByteArray("AB\nCD")
                         << QByteArray();
   }
-  QTest::newRow("port closed, echo") << int(Qt::Key_A) << none << true << false << false
-                                     << QByteArray("AB\nCDa") << QByteArray();
+  QTest::newRow("port closed, echo")
+      << int(Qt::Key_A) << none << true << false << false << QByteArray("AB\nCDa") << QByteArray();
   QTest::newRow("port closed, Enter erases") << int(Qt::Key_Return) << none << false << false
                                              << false << QByteArray("AB\n") << QByteArray();
 }
@@ -195,8 +196,14 @@ void TerminalViewTest::pasteInsertsAtTheCaretAndSendsNothing() {
 void TerminalViewTest::inputMethodTextIsSentOnce_data() {
   QTest::addColumn<int>("encoding");
   QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("UTF-8") << int(LogEncoding::Utf8) << QByteArray("\xe3\x81\x82" "A");
-  QTest::newRow("Shift_JIS") << int(LogEncoding::ShiftJis) << QByteArray("\x82\xa0" "A");
+  QTest::newRow("UTF-8") << int(LogEncoding::Utf8)
+                         << QByteArray(
+                                "\xe3\x81\x82"
+                                "A");
+  QTest::newRow("Shift_JIS") << int(LogEncoding::ShiftJis)
+                             << QByteArray(
+                                    "\x82\xa0"
+                                    "A");
 }
 
 void TerminalViewTest::inputMethodTextIsSentOnce() {
@@ -335,7 +342,8 @@ void TerminalViewTest::terminalFontIsFixedPitch12Pixels() {
   QCOMPARE(QFontInfo(f.view->font()).pixelSize(), 12);
   // Every character as wide as any other (the font database's own flag is unreliable).
   const QFontMetrics metrics(f.view->font());
-  QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+  QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')),
+           metrics.horizontalAdvance(QLatin1Char('W')));
   QCOMPARE(f.station->calls, std::vector<std::string>{"NewConnection"});
 }
 

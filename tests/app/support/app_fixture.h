@@ -31,11 +31,11 @@ struct AppFixture {
   bool frameVisibleAtNewConnection = true;
 
   // Scripted dialogs.
-  QString openAnswer;          // the file the open dialog returns (empty: Cancel)
-  QString saveAnswer;          // the file the save dialog returns (empty: Cancel)
-  QStringList saveSuggestions; // what the save dialog was asked with, in order
+  QString openAnswer;           // the file the open dialog returns (empty: Cancel)
+  QString saveAnswer;           // the file the save dialog returns (empty: Cancel)
+  QStringList saveSuggestions;  // what the save dialog was asked with, in order
   int openAsked = 0;
-  QString pdfPath;             // non-empty: printing goes to this PDF file
+  QString pdfPath;  // non-empty: printing goes to this PDF file
   int printAsked = 0;
   QStringList errors;
 };

@@ -19,8 +19,14 @@ ScopedSettingsHome::ScopedSettingsHome()
 }
 
 ScopedSettingsHome::~ScopedSettingsHome() {
-  if (hadHome_) qputenv("XDG_CONFIG_HOME", oldHome_); else qunsetenv("XDG_CONFIG_HOME");
-  if (hadSerialComm_) qputenv("LORVANE_SERIALCOMM", oldSerialComm_); else qunsetenv("LORVANE_SERIALCOMM");
+  if (hadHome_)
+    qputenv("XDG_CONFIG_HOME", oldHome_);
+  else
+    qunsetenv("XDG_CONFIG_HOME");
+  if (hadSerialComm_)
+    qputenv("LORVANE_SERIALCOMM", oldSerialComm_);
+  else
+    qunsetenv("LORVANE_SERIALCOMM");
 }
 
 PtyPrinter::PtyPrinter() {
