@@ -59,7 +59,9 @@ std::vector<uint8_t> BusyPcx(size_t rows, uint32_t seed) {
 }
 
 // Rows that fill `blocks` blocks of 4096 bytes without spilling into another.
-size_t RowsFor(size_t blocks) { return (blocks * lorvane::kBlockSize - 128) / kRowBytes; }
+size_t RowsFor(size_t blocks) {
+  return (blocks * lorvane::kBlockSize - 128) / kRowBytes;
+}
 
 // 59 logos of 18 blocks and one of 26: all 1088 blocks of the area.
 std::vector<std::string> WriteFullImageFiles(const fs::path& dir) {
@@ -67,8 +69,8 @@ std::vector<std::string> WriteFullImageFiles(const fs::path& dir) {
   for (int i = 0; i < lorvane::kMaxLogos; ++i) {
     const auto pcx = BusyPcx(RowsFor(i + 1 < lorvane::kMaxLogos ? 18 : 26), uint32_t(i));
     const fs::path path = dir / ("logo" + std::to_string(i) + ".pcx");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pcx.data()),
-                                                std::streamsize(pcx.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pcx.data()), std::streamsize(pcx.size()));
     paths.push_back(path.string());
   }
   return paths;
@@ -195,9 +197,8 @@ void BM_DownloadFullImage(benchmark::State& state, std::vector<std::string> simA
       }
       state.SetIterationTime(seconds);
       transfer += seconds;
-      handshake += std::chrono::duration<double>(Clock::time_point(Clock::duration(
-                                                     front.firstWrite.load())) -
-                                                 start)
+      handshake += std::chrono::duration<double>(
+                       Clock::time_point(Clock::duration(front.firstWrite.load())) - start)
                        .count();
     }
     if (runs > 0) {

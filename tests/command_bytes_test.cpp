@@ -18,7 +18,9 @@ Bytes ToBytes(const Container& c) {
   return Bytes(c.begin(), c.end());
 }
 
-TEST(CommandBytes, ModelQueryIsEscYFf) { EXPECT_EQ(ToBytes(kModelQuery), (Bytes{0x1B, 0x59, 0xFF})); }
+TEST(CommandBytes, ModelQueryIsEscYFf) {
+  EXPECT_EQ(ToBytes(kModelQuery), (Bytes{0x1B, 0x59, 0xFF}));
+}
 
 struct HeaderCase {
   const char* name;
@@ -35,27 +37,46 @@ TEST_P(StoreHeaderTest, LaysOutModeLengthAndChecksum) {
   EXPECT_EQ(ToBytes(StoreHeader(c.mode, c.length, c.checksum)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoreHeaderTest,
-    testing::Values(
-        // One logo of 5000 bytes takes two blocks.
-        HeaderCase{"two_blocks", 0x33, 8192, {0xA5, 0x5A},
-                   {0x1B, 0x59, 0x33, 0x00, 0x00, 0x20, 0x00, 0xA5, 0x5A}},
-        HeaderCase{"one_block", 0x33, 4096, {0x00, 0xFF},
-                   {0x1B, 0x59, 0x33, 0x00, 0x00, 0x10, 0x00, 0x00, 0xFF}},
-        // The whole area: 1088 blocks.
-        HeaderCase{"full_area", 0x33, kAreaSize, {0x12, 0x34},
-                   {0x1B, 0x59, 0x33, 0x00, 0x44, 0x00, 0x00, 0x12, 0x34}},
-        // Every length byte distinct, so a wrong byte order shows.
-        HeaderCase{"byte_order", 0x33, 0x01020304, {0x00, 0x00},
-                   {0x1B, 0x59, 0x33, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00}},
-        // Only the low 32 bits travel.
-        HeaderCase{"high_bits_dropped", 0x33, 0x700000000ULL + 0x8000, {0x01, 0x02},
-                   {0x1B, 0x59, 0x33, 0x00, 0x00, 0x80, 0x00, 0x01, 0x02}},
-        // The mode byte is taken as it stands.
-        HeaderCase{"other_mode", 0x00, 4096, {0x00, 0x00},
-                   {0x1B, 0x59, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StoreHeaderTest,
+                         testing::Values(
+                             // One logo of 5000 bytes takes two blocks.
+                             HeaderCase{"two_blocks",
+                                        0x33,
+                                        8192,
+                                        {0xA5, 0x5A},
+                                        {0x1B, 0x59, 0x33, 0x00, 0x00, 0x20, 0x00, 0xA5, 0x5A}},
+                             HeaderCase{"one_block",
+                                        0x33,
+                                        4096,
+                                        {0x00, 0xFF},
+                                        {0x1B, 0x59, 0x33, 0x00, 0x00, 0x10, 0x00, 0x00, 0xFF}},
+                             // The whole area: 1088 blocks.
+                             HeaderCase{"full_area",
+                                        0x33,
+                                        kAreaSize,
+                                        {0x12, 0x34},
+                                        {0x1B, 0x59, 0x33, 0x00, 0x44, 0x00, 0x00, 0x12, 0x34}},
+                             // Every length byte distinct, so a wrong byte order shows.
+                             HeaderCase{"byte_order",
+                                        0x33,
+                                        0x01020304,
+                                        {0x00, 0x00},
+                                        {0x1B, 0x59, 0x33, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00}},
+                             // Only the low 32 bits travel.
+                             HeaderCase{"high_bits_dropped",
+                                        0x33,
+                                        0x700000000ULL + 0x8000,
+                                        {0x01, 0x02},
+                                        {0x1B, 0x59, 0x33, 0x00, 0x00, 0x80, 0x00, 0x01, 0x02}},
+                             // The mode byte is taken as it stands.
+                             HeaderCase{"other_mode",
+                                        0x00,
+                                        4096,
+                                        {0x00, 0x00},
+                                        {0x1B, 0x59, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}}),
+                         [](const testing::TestParamInfo<HeaderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CommandBytes, StoreHeaderFromImageUsesItsFields) {
   DownloadImage image;
@@ -80,14 +101,17 @@ TEST_P(PrintRecordTest, BracketedDigitsThenEscFWithBinaryNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintRecordTest,
     testing::Values(
-        RecordCase{0, {0x5B, 0x30, 0x30, 0x30, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x00, 0x0C, 0x0D, 0x0A}},
-        RecordCase{7, {0x5B, 0x30, 0x30, 0x37, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x07, 0x0C, 0x0D, 0x0A}},
-        RecordCase{42, {0x5B, 0x30, 0x34, 0x32, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x2A, 0x0C, 0x0D, 0x0A}},
-        RecordCase{59,
-                   {0x5B, 0x30, 0x35, 0x39, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x3B, 0x0C, 0x0D, 0x0A}}));
+        RecordCase{0,
+                   {0x5B, 0x30, 0x30, 0x30, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x00, 0x0C, 0x0D, 0x0A}},
+        RecordCase{7,
+                   {0x5B, 0x30, 0x30, 0x37, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x07, 0x0C, 0x0D, 0x0A}},
+        RecordCase{42,
+                   {0x5B, 0x30, 0x34, 0x32, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x2A, 0x0C, 0x0D, 0x0A}},
+        RecordCase{
+            59, {0x5B, 0x30, 0x35, 0x39, 0x5D, 0x0D, 0x0A, 0x1B, 0x66, 0x3B, 0x0C, 0x0D, 0x0A}}));
 
-const Bytes kTitle{'L', 'o', 'g', 'o', ' ', 'T', 'e', 's', 't', ' ', 'P',
-                   'r', 'i', 'n', 't', 0x0D, 0x0A, 0x00};
+const Bytes kTitle{'L', 'o', 'g', 'o', ' ', 'T', 'e',  's',  't',
+                   ' ', 'P', 'r', 'i', 'n', 't', 0x0D, 0x0A, 0x00};
 const Bytes kEnd{0x1B, 0x4A, 0x78};
 
 class PrintRequestTextTest : public testing::TestWithParam<int> {};
@@ -115,7 +139,9 @@ TEST(CommandBytes, PrintRequestForThreeLogosIsSixtyBytesWithNumbers000To002) {
   EXPECT_EQ(s.substr(44, 5), "[002]");
 }
 
-TEST(CommandBytes, SixtyLogosMake801Bytes) { EXPECT_EQ(PrintRequestText(60).size(), 801u); }
+TEST(CommandBytes, SixtyLogosMake801Bytes) {
+  EXPECT_EQ(PrintRequestText(60).size(), 801u);
+}
 
 TEST(CommandBytes, PrintPacketForLogoZeroIsExact) {
   const Bytes expected{0xC0, 0x10, 0x00, 0x22, 0x4C, 0x6F, 0x67, 0x6F, 0x20, 0x54,

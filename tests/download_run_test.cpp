@@ -47,9 +47,9 @@ class DownloadRunTest : public testing::Test {
   void SetUp() override {
     enables.Set(kPortOpenPattern);
     FillImage(image, 8192, 3);
-    run = std::make_unique<DownloadRun>(DownloadRunLinks{
-        host, timers, progress, questions, writer, flags, enables, image,
-        [this] { return portOpen.load(); }});
+    run = std::make_unique<DownloadRun>(DownloadRunLinks{host, timers, progress, questions, writer,
+                                                         flags, enables, image,
+                                                         [this] { return portOpen.load(); }});
     run->SetPromptPause(0ms);
   }
 
@@ -78,7 +78,9 @@ class DownloadRunTest : public testing::Test {
     AnswerArrives();
     ASSERT_TRUE(run->OnTimerTick(kHeaderTimerId));
   }
-  void WaitUntilSettled() { ASSERT_TRUE(WaitFor([&] { return !run->Active(); })); }
+  void WaitUntilSettled() {
+    ASSERT_TRUE(WaitFor([&] { return !run->Active(); }));
+  }
 
   RecordingHost host;
   ManualTimers timers;
@@ -180,8 +182,7 @@ struct TimingCase {
   int unansweredTicks;  // before the answer; 7 or more: no answer in time
 };
 
-class AnswerTimingTest : public DownloadRunTest,
-                         public testing::WithParamInterface<TimingCase> {};
+class AnswerTimingTest : public DownloadRunTest, public testing::WithParamInterface<TimingCase> {};
 
 TEST_P(AnswerTimingTest, AnswerUpToTheSeventhTickMovesOnLaterTimesOut) {
   const TimingCase& c = GetParam();
@@ -228,15 +229,16 @@ TEST_P(AnswerTimingTest, AnswerUpToTheSeventhTickMovesOnLaterTimesOut) {
   EXPECT_EQ(run->outcome(), RunOutcome::kTimedOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnswerTimingTest,
-    testing::Values(TimingCase{"query_first_tick", kQueryTimerId, 0},
-                    TimingCase{"query_seventh_tick", kQueryTimerId, 6},
-                    TimingCase{"query_never", kQueryTimerId, 7},
-                    TimingCase{"header_first_tick", kHeaderTimerId, 0},
-                    TimingCase{"header_seventh_tick", kHeaderTimerId, 6},
-                    TimingCase{"header_never", kHeaderTimerId, 7}),
-    [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerTimingTest,
+                         testing::Values(TimingCase{"query_first_tick", kQueryTimerId, 0},
+                                         TimingCase{"query_seventh_tick", kQueryTimerId, 6},
+                                         TimingCase{"query_never", kQueryTimerId, 7},
+                                         TimingCase{"header_first_tick", kHeaderTimerId, 0},
+                                         TimingCase{"header_seventh_tick", kHeaderTimerId, 6},
+                                         TimingCase{"header_never", kHeaderTimerId, 7}),
+                         [](const testing::TestParamInfo<TimingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(DownloadRunTest, LateAnswerAfterTimeOutDoesNotMoveTheRun) {
   Download();
@@ -287,8 +289,7 @@ struct RefusalCase {
   const char* line;
 };
 
-class StartRefusalTest : public DownloadRunTest,
-                         public testing::WithParamInterface<RefusalCase> {};
+class StartRefusalTest : public DownloadRunTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(StartRefusalTest, RefusesWithItsLineAndChangesNothing) {
   const RefusalCase& c = GetParam();
@@ -343,8 +344,7 @@ struct BreakCase {
   size_t partialBytes;   // of the failing write
 };
 
-class BrokenTransferTest : public DownloadRunTest,
-                           public testing::WithParamInterface<BreakCase> {};
+class BrokenTransferTest : public DownloadRunTest, public testing::WithParamInterface<BreakCase> {};
 
 TEST_P(BrokenTransferTest, StopsAtTheFirstFailedWrite) {
   const BreakCase& c = GetParam();
@@ -385,13 +385,14 @@ TEST_P(BrokenTransferTest, StopsAtTheFirstFailedWrite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenTransferTest,
-    testing::Values(BreakCase{"write_fails_port_open", false, false, 0},
-                    BreakCase{"write_cut_short", false, false, 100},
-                    BreakCase{"device_lost", false, true, 0},
-                    BreakCase{"user_disconnects", true, false, 0}),
-    [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenTransferTest,
+                         testing::Values(BreakCase{"write_fails_port_open", false, false, 0},
+                                         BreakCase{"write_cut_short", false, false, 100},
+                                         BreakCase{"device_lost", false, true, 0},
+                                         BreakCase{"user_disconnects", true, false, 0}),
+                         [](const testing::TestParamInfo<BreakCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct WaitDisconnectCase {
   const char* name;

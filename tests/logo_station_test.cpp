@@ -25,7 +25,9 @@ using namespace testing_support;
 
 constexpr uint8_t kPrinterPort = 7;
 
-std::string AsText(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(std::span<const uint8_t> bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // Public members: the rows of the transition table reach into the fixture.
 class LogoStationTest : public testing::Test {
@@ -128,7 +130,9 @@ void AfterRun(LogoStationTest& t) {
   t.station->enables().testPrint = 1;
   t.station->handshake().logosDownloaded = 1;
 }
-void Connected(LogoStationTest& t) { t.Connect(); }
+void Connected(LogoStationTest& t) {
+  t.Connect();
+}
 void ConnectedAfterRun(LogoStationTest& t) {
   t.Connect();
   AfterRun(t);
@@ -143,29 +147,47 @@ void AcceptPort(LogoStationTest& t, uint8_t port) {
 }
 
 const TransitionCase kTransitions[] = {
-    {"connect", nullptr, [](LogoStationTest& t) { t.station->Connect(); },
-     {0, 1, 1, 1, 1, 0}, 0, true},
-    {"connect_after_a_run", [](LogoStationTest& t) { t.station->handshake().logosDownloaded = 1; },
-     [](LogoStationTest& t) { t.station->Connect(); }, {0, 1, 1, 1, 1, 1}, 1, true},
-    {"connect_fails",
-     [](LogoStationTest& t) { t.station->settings().portNumber = 8; },
+    {"connect",
+     nullptr,
+     [](LogoStationTest& t) { t.station->Connect(); },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"connect_after_a_run",
+     [](LogoStationTest& t) { t.station->handshake().logosDownloaded = 1; },
+     [](LogoStationTest& t) { t.station->Connect(); },
+     {0, 1, 1, 1, 1, 1},
+     1,
+     true},
+    {"connect_fails", [](LogoStationTest& t) { t.station->settings().portNumber = 8; },
      [](LogoStationTest& t) { t.station->Connect(); }, kPortClosedPattern, 0, false},
     {"disconnect", ConnectedAfterRun, [](LogoStationTest& t) { t.station->Disconnect(); },
      kPortClosedPattern, 1, false},
-    {"download_starts", [](LogoStationTest& t) { t.Connect(); t.Load(1); },
+    {"download_starts",
+     [](LogoStationTest& t) {
+       t.Connect();
+       t.Load(1);
+     },
      [](LogoStationTest& t) { t.station->Download(); }, kDownloadRunningPattern, 0, true},
     {"download_refused_closed", [](LogoStationTest& t) { t.Load(1); },
      [](LogoStationTest& t) { t.station->Download(); }, kPortClosedPattern, 0, false},
     {"download_refused_empty", Connected, [](LogoStationTest& t) { t.station->Download(); },
      kPortOpenPattern, 0, true},
-    {"serial_setting_ok", ConnectedAfterRun,
+    {"serial_setting_ok",
+     ConnectedAfterRun,
      [](LogoStationTest& t) {
        t.questions.serialSetting = [](SerialSettingForm&) { return true; };
        t.station->SerialPortSetting();
      },
-     {0, 1, 1, 1, 1, 0}, 0, true},
-    {"serial_setting_cancel", ConnectedAfterRun,
-     [](LogoStationTest& t) { t.station->SerialPortSetting(); }, {0, 1, 1, 1, 1, 1}, 1, true},
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"serial_setting_cancel",
+     ConnectedAfterRun,
+     [](LogoStationTest& t) { t.station->SerialPortSetting(); },
+     {0, 1, 1, 1, 1, 1},
+     1,
+     true},
     {"new_connection_ok_while_open", ConnectedAfterRun,
      [](LogoStationTest& t) {
        AcceptPort(t, kPrinterPort);
@@ -180,12 +202,24 @@ const TransitionCase kTransitions[] = {
        t.station->NewConnection();
      },
      kPortClosedPattern, 0, false},
-    {"load_one_logo_keeps_test_print", ConnectedAfterRun, [](LogoStationTest& t) { t.Load(1); },
-     {0, 1, 1, 1, 1, 1}, 1, true},
-    {"load_two_logos_withdraws_it", ConnectedAfterRun, [](LogoStationTest& t) { t.Load(2); },
-     {0, 1, 1, 1, 1, 0}, 0, true},
-    {"load_cancelled_withdraws_it", ConnectedAfterRun, [](LogoStationTest& t) { t.Load(0); },
-     {0, 1, 1, 1, 1, 0}, 0, true},
+    {"load_one_logo_keeps_test_print",
+     ConnectedAfterRun,
+     [](LogoStationTest& t) { t.Load(1); },
+     {0, 1, 1, 1, 1, 1},
+     1,
+     true},
+    {"load_two_logos_withdraws_it",
+     ConnectedAfterRun,
+     [](LogoStationTest& t) { t.Load(2); },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"load_cancelled_withdraws_it",
+     ConnectedAfterRun,
+     [](LogoStationTest& t) { t.Load(0); },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StationTransitionTest, testing::ValuesIn(kTransitions),
@@ -197,7 +231,8 @@ TEST_F(LogoStationTest, NewConnectionOfferedTheStoredPortNotTheOneInMemory) {
   ASSERT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 8), 1);
   std::optional<uint32_t> preselected;
   questions.newConnection = [&](NewConnectionForm& form) {
-    if (form.portIndex >= 0) preselected = PortNumberFromItemText(form.portItems[size_t(form.portIndex)]);
+    if (form.portIndex >= 0)
+      preselected = PortNumberFromItemText(form.portItems[size_t(form.portIndex)]);
     return false;
   };
   station->NewConnection();

@@ -136,12 +136,14 @@ class PrinterSimTest : public testing::Test {
     sim = std::make_unique<Child>(args, scratch.Path("sim.out"), scratch.Path("sim.log"));
     EXPECT_TRUE(sim->started());
     std::string device;
-    WaitFor([&] {
-      const std::string out = sim->Out();
-      if (out.find('\n') == std::string::npos) return false;
-      device = out.substr(0, out.find('\n'));
-      return true;
-    }, 10s);
+    WaitFor(
+        [&] {
+          const std::string out = sim->Out();
+          if (out.find('\n') == std::string::npos) return false;
+          device = out.substr(0, out.find('\n'));
+          return true;
+        },
+        10s);
     EXPECT_FALSE(device.empty()) << sim->Err();
     return device;
   }
@@ -242,11 +244,13 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   const auto answer = [&](size_t size) {
     std::string got(size, '\0');
     size_t have = 0;
-    WaitFor([&] {
-      const ssize_t n = ::read(line, got.data() + have, size - have);
-      if (n > 0) have += size_t(n);
-      return have == size;
-    }, 10s);
+    WaitFor(
+        [&] {
+          const ssize_t n = ::read(line, got.data() + have, size - have);
+          if (n > 0) have += size_t(n);
+          return have == size;
+        },
+        10s);
     return got.substr(0, have);
   };
 
@@ -261,7 +265,9 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   send(data);
   Bytes packet = {0xC0, 0x10, 0x00, 0x22};
   const std::string request = std::string("Logo Test Print\r\n", 17) + '\0' +
-                              "[000]\r\n\x1b" "f" + '\0' + "\x0c\r\n\x1bJx";
+                              "[000]\r\n\x1b"
+                              "f" +
+                              '\0' + "\x0c\r\n\x1bJx";
   packet.insert(packet.end(), request.begin(), request.end());
   uint8_t check = 0;
   for (size_t i = 1; i < packet.size(); ++i) check ^= packet[i];
@@ -318,26 +324,51 @@ TEST_P(PrinterFaultTest, DownloadEndsAsTheLineAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PrinterFaultTest,
-    testing::Values(
-        FaultCase{"no_answer_to_the_query", {"--no-answer", "query"}, {}, 1,
-                  {">>> Timeout 3000ms (No response from printer)\n"},
-                  {"Model Name", "Download Start"}, "model query: not answered"},
-        FaultCase{"no_answer_to_the_header", {"--no-answer", "header"}, {}, 1,
-                  {"***Model Name : QN-T350_***", ">>> Timeout 3300ms (No response from printer)\n"},
-                  {"Download Start"}, "not answered (--no-answer header)"},
-        FaultCase{"header_refused_with_a_dot", {"--dot"}, {}, 1, {"***Model Name : QN-T350_***\n."},
-                  {"Download Start", "Timeout"}, "answered '.'"},
-        FaultCase{"hang_up_mid_transfer", {"--hangup-after", "5000"}, {}, 1,
-                  {"Download Start >>>>>>\nProcessing......", "Download failed: ",
-                   " bytes sent\n"},
-                  {"Download End"}, "hanging up after 5000 data bytes"},
-        FaultCase{"split_answers_other_model",
-                  {"--split-answer", "--model", "TEST-9"}, {"--model", "other", "--no-print"}, 0,
-                  {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
-                   "<<<<<<    Download End\n"},
-                  {}, "checksum matched"},
-        FaultCase{"throttled_line", {"--throttle", "115200"}, {}, 0, {"<<<<<<    Download End\n"},
-                  {}, "; 3 logo(s) stored"}),
+    testing::Values(FaultCase{"no_answer_to_the_query",
+                              {"--no-answer", "query"},
+                              {},
+                              1,
+                              {">>> Timeout 3000ms (No response from printer)\n"},
+                              {"Model Name", "Download Start"},
+                              "model query: not answered"},
+                    FaultCase{"no_answer_to_the_header",
+                              {"--no-answer", "header"},
+                              {},
+                              1,
+                              {"***Model Name : QN-T350_***",
+                               ">>> Timeout 3300ms (No response from printer)\n"},
+                              {"Download Start"},
+                              "not answered (--no-answer header)"},
+                    FaultCase{"header_refused_with_a_dot",
+                              {"--dot"},
+                              {},
+                              1,
+                              {"***Model Name : QN-T350_***\n."},
+                              {"Download Start", "Timeout"},
+                              "answered '.'"},
+                    FaultCase{"hang_up_mid_transfer",
+                              {"--hangup-after", "5000"},
+                              {},
+                              1,
+                              {"Download Start >>>>>>\nProcessing......",
+                               "Download failed: ", " bytes sent\n"},
+                              {"Download End"},
+                              "hanging up after 5000 data bytes"},
+                    FaultCase{"split_answers_other_model",
+                              {"--split-answer", "--model", "TEST-9"},
+                              {"--model", "other", "--no-print"},
+                              0,
+                              {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
+                               "<<<<<<    Download End\n"},
+                              {},
+                              "checksum matched"},
+                    FaultCase{"throttled_line",
+                              {"--throttle", "115200"},
+                              {},
+                              0,
+                              {"<<<<<<    Download End\n"},
+                              {},
+                              "; 3 logo(s) stored"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,17 +29,19 @@ std::array<uint8_t, kPrintRecordSize> PrintRecord(int number) {
   assert(number >= 0 && number <= kHighestLogoNumber);
   const auto digit = [](int d) { return static_cast<uint8_t>('0' + d); };
   return {
-      0x5B,                      // '['
-      digit(number / 100),       // the number in three decimal digits
+      0x5B,                 // '['
+      digit(number / 100),  // the number in three decimal digits
       digit(number / 10 % 10),
       digit(number % 10),
-      0x5D,                      // ']'
-      0x0D, 0x0A,                // CR LF: the bracketed number is a line of its own
-      0x1B,                      // ESC
-      0x66,                      // 'f': print a stored logo
+      0x5D,                          // ']'
+      0x0D,                          // CR
+      0x0A,                          // LF: the bracketed number is a line of its own
+      0x1B,                          // ESC
+      0x66,                          // 'f': print a stored logo
       static_cast<uint8_t>(number),  // which one, as a binary byte
-      0x0C,                      // form feed: end of the logo
-      0x0D, 0x0A,                // CR LF
+      0x0C,                          // form feed: end of the logo
+      0x0D,                          // CR
+      0x0A,                          // LF
   };
 }
 
@@ -58,7 +60,7 @@ std::vector<uint8_t> PrintRequestText(int count) {
 
 std::array<uint8_t, kPrintPacketSize> PrintPacket(int number) {
   std::array<uint8_t, kPrintPacketSize> packet{
-      kPrintPacketStart,                              // frame start
+      kPrintPacketStart,                         // frame start
       kPacketPrintCommand,                       // packet command: print request
       0x00,                                      // fixed
       static_cast<uint8_t>(kSingleRequestSize),  // payload length, 34

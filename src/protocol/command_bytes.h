@@ -22,8 +22,8 @@
 namespace lorvane {
 
 // Answer bytes from the printer.
-inline constexpr uint8_t kHandshakeAnswerEnd = 0x5F;      // '_': ends a handshake answer
-inline constexpr uint8_t kPrinterRefusal = 0x2E;  // '.': the printer will not go on
+inline constexpr uint8_t kHandshakeAnswerEnd = 0x5F;  // '_': ends a handshake answer
+inline constexpr uint8_t kPrinterRefusal = 0x2E;      // '.': the printer will not go on
 
 inline constexpr std::array<uint8_t, 3> kModelQuery{
     0x1B,  // ESC
@@ -48,8 +48,8 @@ inline constexpr uint8_t kPrintPacketStart = 0xC0;
 inline constexpr uint8_t kPrintPacketEnd = 0xC1;
 inline constexpr uint8_t kPacketPrintCommand = 0x10;
 inline constexpr size_t kPacketHeaderSize = 4;  // start, command, fixed 00, payload length
-inline constexpr size_t kSingleRequestSize = kPrintRequestTitle.size() + kPrintRecordSize +
-                                             kPrintRequestEnd.size();  // 34
+inline constexpr size_t kSingleRequestSize =
+    kPrintRequestTitle.size() + kPrintRecordSize + kPrintRequestEnd.size();             // 34
 inline constexpr size_t kPrintPacketSize = kPacketHeaderSize + kSingleRequestSize + 2;  // 40
 
 // The store header that announces `length` bytes (only its low 32 bits travel), the mode

@@ -126,11 +126,11 @@ void DownloadRun::StartWorker() {
     phase_ = RunPhase::kTransfer;
   }
   Worker& worker = workers_.emplace_back();
-  worker.thread = std::thread([this, &worker, generation, length = announcedLength_,
-                               count = logoCountAtStart_] {
-    Transfer(generation, length, count);
-    worker.done = true;
-  });
+  worker.thread = std::thread(
+      [this, &worker, generation, length = announcedLength_, count = logoCountAtStart_] {
+        Transfer(generation, length, count);
+        worker.done = true;
+      });
 }
 
 void DownloadRun::TimeOut(const TimerSpec& timer) {
@@ -151,7 +151,9 @@ void DownloadRun::TimeOut(const TimerSpec& timer) {
   outcome_ = RunOutcome::kTimedOut;
 }
 
-void DownloadRun::NotePortClosingByUser() { portClosingByUser_ = true; }
+void DownloadRun::NotePortClosingByUser() {
+  portClosingByUser_ = true;
+}
 
 void DownloadRun::ReapFinishedWorkers() {
   for (auto it = workers_.begin(); it != workers_.end();) {
@@ -254,8 +256,8 @@ void DownloadRun::EndTransfer(int logoCount, bool offerPrint) {
 
 void DownloadRun::EndFailedTransfer(uint64_t sent, uint64_t length) {
   links_.handshake.headerSent = 0;
-  Post(Format("\r\n<<<<<<    Download failed: %" PRIu64 " of %" PRIu64 " bytes sent\r\n\r\n",
-              sent, length));
+  Post(Format("\r\n<<<<<<    Download failed: %" PRIu64 " of %" PRIu64 " bytes sent\r\n\r\n", sent,
+              length));
   links_.host.SetStatusPaneText(0, "Download failed");
   CommandEnables& enables = links_.enables;
   enables.testPrint = 0;
@@ -293,6 +295,8 @@ void DownloadRun::SetWorkerEnd(uint32_t generation, RunOutcome outcome) {
   outcome_ = outcome;
 }
 
-void DownloadRun::Post(std::string_view text) { PostTextToView(links_.host, text); }
+void DownloadRun::Post(std::string_view text) {
+  PostTextToView(links_.host, text);
+}
 
 }  // namespace lorvane

@@ -138,8 +138,8 @@ class DownloadRun {
   uint32_t generation_ = 0;  // counts Starts
   std::atomic<bool> portClosingByUser_{false};
   std::atomic<bool> stopping_{false};
-  int retryCount_ = 0;          // user-interface thread only
-  int logoCountAtStart_ = 0;    // user-interface thread only
+  int retryCount_ = 0;            // user-interface thread only
+  int logoCountAtStart_ = 0;      // user-interface thread only
   uint64_t announcedLength_ = 0;  // user-interface thread only
   std::atomic<int64_t> promptPauseMs_{kPromptPause.count()};
 

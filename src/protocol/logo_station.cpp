@@ -35,12 +35,13 @@ struct LogoStation::State {
 namespace {
 
 // The port items as the dialogs list them.
-std::vector<std::string> PortItems() { return SortedItemTexts(EnumerateComPorts()); }
+std::vector<std::string> PortItems() {
+  return SortedItemTexts(EnumerateComPorts());
+}
 
 }  // namespace
 
-LogoStation::LogoStation(StationServices services)
-    : state_(std::make_unique<State>(services)) {
+LogoStation::LogoStation(StationServices services) : state_(std::make_unique<State>(services)) {
   state_->port.InitPortSession();
 }
 
@@ -99,8 +100,8 @@ void LogoStation::SerialPortSetting() {
   std::array<char, 2049> line{};
   std::snprintf(line.data(), line.size(), "Connection %s COM%u,%u,%u,%u,%u\r\n",
                 success ? "success" : "failed", unsigned(settings.portNumber),
-                unsigned(settings.baudRate), unsigned(settings.dataBits),
-                unsigned(settings.parity), unsigned(settings.stopBits));
+                unsigned(settings.baudRate), unsigned(settings.dataBits), unsigned(settings.parity),
+                unsigned(settings.stopBits));
   s.Post(line.data());
   s.enables.testPrint = 0;
   s.handshake.logosDownloaded = 0;
@@ -132,7 +133,9 @@ void LogoStation::LogoTestPrint() {
   WritePortBlock(s.port, packet.data(), static_cast<uint32_t>(packet.size()));
 }
 
-bool LogoStation::OnTimerTick(int timerId) { return state_->run.OnTimerTick(timerId); }
+bool LogoStation::OnTimerTick(int timerId) {
+  return state_->run.OnTimerTick(timerId);
+}
 
 bool LogoStation::SendTypedChar(uint8_t c) {
   State& s = *state_;
@@ -146,11 +149,23 @@ bool LogoStation::SendTypedChar(uint8_t c) {
   return true;
 }
 
-CommandEnables& LogoStation::enables() { return state_->enables; }
-HandshakeFlags& LogoStation::handshake() { return state_->handshake; }
-PortSession& LogoStation::port() { return state_->port; }
-ConnectionSettings& LogoStation::settings() { return state_->port.settings(); }
-const DownloadImage& LogoStation::image() const { return state_->image; }
-DownloadRun& LogoStation::run() { return state_->run; }
+CommandEnables& LogoStation::enables() {
+  return state_->enables;
+}
+HandshakeFlags& LogoStation::handshake() {
+  return state_->handshake;
+}
+PortSession& LogoStation::port() {
+  return state_->port;
+}
+ConnectionSettings& LogoStation::settings() {
+  return state_->port.settings();
+}
+const DownloadImage& LogoStation::image() const {
+  return state_->image;
+}
+DownloadRun& LogoStation::run() {
+  return state_->run;
+}
 
 }  // namespace lorvane

@@ -23,12 +23,17 @@ void LinePace::InputArrived(Clock::time_point now) {
 size_t LinePace::Allowance(Clock::time_point now, size_t limit) const {
   if (now <= lineFreeAt_) return 0;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lineFreeAt_);
-  const auto due = static_cast<uint64_t>(elapsed.count()) * baud_ / (kBitsPerByte * 1'000'000'000ull);
+  const auto due =
+      static_cast<uint64_t>(elapsed.count()) * baud_ / (kBitsPerByte * 1'000'000'000ull);
   return static_cast<size_t>(std::min<uint64_t>(due, limit));
 }
 
-void LinePace::Took(size_t count) { lineFreeAt_ += ByteTime(count); }
+void LinePace::Took(size_t count) {
+  lineFreeAt_ += ByteTime(count);
+}
 
-LinePace::Clock::time_point LinePace::NextByteTime() const { return lineFreeAt_ + ByteTime(1); }
+LinePace::Clock::time_point LinePace::NextByteTime() const {
+  return lineFreeAt_ + ByteTime(1);
+}
 
 }  // namespace lorvane::sim

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", pty.devicePath().c_str());
   std::fflush(stdout);
-  std::fprintf(stderr, "lorvane-printer-sim: listening on %s as \"%s\"\n",
-               pty.devicePath().c_str(), options.modelName.c_str());
+  std::fprintf(stderr, "lorvane-printer-sim: listening on %s as \"%s\"\n", pty.devicePath().c_str(),
+               options.modelName.c_str());
 
   const int status = RunSimSession(options, pty, signals, stderr, stdout);
   if (!options.linkPath.empty()) RemoveDeviceLink(options.linkPath, pty.devicePath());

@@ -52,8 +52,9 @@ std::string WriteLogoPng(const std::string& path, const PcxPicture& picture) {
   const bool closed = std::fclose(file) == 0;
   if (failed || !flushed || !closed) {
     std::remove(temporary.c_str());
-    return "cannot write " + path + (failed ? std::string(": PNG encoding failed")
-                                            : ": " + std::string(std::strerror(savedErrno)));
+    return "cannot write " + path +
+           (failed ? std::string(": PNG encoding failed")
+                   : ": " + std::string(std::strerror(savedErrno)));
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(errno);

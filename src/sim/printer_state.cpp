@@ -38,8 +38,8 @@ bool StartsLike(std::span<const uint8_t> bytes, const Pattern& pattern, bool& co
 int RecordNumber(std::span<const uint8_t> r, std::vector<std::string>& log) {
   const auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
   const bool shape = r[0] == '[' && digit(r[1]) && digit(r[2]) && digit(r[3]) && r[4] == ']' &&
-                     r[5] == 0x0D && r[6] == 0x0A && r[7] == 0x1B && r[8] == 'f' &&
-                     r[10] == 0x0C && r[11] == 0x0D && r[12] == 0x0A;
+                     r[5] == 0x0D && r[6] == 0x0A && r[7] == 0x1B && r[8] == 'f' && r[10] == 0x0C &&
+                     r[11] == 0x0D && r[12] == 0x0A;
   if (!shape) return -1;
   const int shown = (r[1] - '0') * 100 + (r[2] - '0') * 10 + (r[3] - '0');
   if (shown != r[9]) {
@@ -114,8 +114,8 @@ EmulatedPrinter::Parsed EmulatedPrinter::StoreHeader(std::span<const uint8_t> by
   if (!StartsLike(bytes, kStart, complete)) return {};
   if (bytes.size() >= 3 && bytes[2] == kModelQuery[2]) return {};
   if (bytes.size() < kStoreHeaderSize) return {Match::kPartial};
-  const uint64_t length = uint64_t(bytes[3]) << 24 | uint64_t(bytes[4]) << 16 |
-                          uint64_t(bytes[5]) << 8 | bytes[6];
+  const uint64_t length =
+      uint64_t(bytes[3]) << 24 | uint64_t(bytes[4]) << 16 | uint64_t(bytes[5]) << 8 | bytes[6];
   char line[160];
   std::snprintf(line, sizeof line, "store header: mode %02X, %llu bytes, checksum %02X %02X",
                 bytes[2], static_cast<unsigned long long>(length), bytes[7], bytes[8]);
@@ -199,8 +199,8 @@ EmulatedPrinter::Parsed EmulatedPrinter::PrintPacket(std::span<const uint8_t> by
 size_t EmulatedPrinter::TakeData(std::span<const uint8_t> bytes, PrinterOutput& out) {
   uint64_t take = std::min<uint64_t>(bytes.size(), announced_ - received_);
   if (behaviour_.hangUpAfter) {
-    const uint64_t allowed = *behaviour_.hangUpAfter - std::min(*behaviour_.hangUpAfter,
-                                                                dataTakenEver_);
+    const uint64_t allowed =
+        *behaviour_.hangUpAfter - std::min(*behaviour_.hangUpAfter, dataTakenEver_);
     if (take >= allowed) {
       take = allowed;
       out.hangUp = true;
@@ -208,8 +208,10 @@ size_t EmulatedPrinter::TakeData(std::span<const uint8_t> bytes, PrinterOutput& 
   }
   const auto taken = bytes.first(take);
   FoldChecksum(checksum_, taken, received_);
-  const size_t keep = std::min<uint64_t>(take, kAreaSize - std::min<uint64_t>(kAreaSize, received_));
-  incoming_.insert(incoming_.end(), taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(keep));
+  const size_t keep =
+      std::min<uint64_t>(take, kAreaSize - std::min<uint64_t>(kAreaSize, received_));
+  incoming_.insert(incoming_.end(), taken.begin(),
+                   taken.begin() + static_cast<std::ptrdiff_t>(keep));
   received_ += take;
   dataTakenEver_ += take;
   out.dataBytes += take;

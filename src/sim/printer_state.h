@@ -24,8 +24,8 @@ struct PrinterBehaviour {
   std::string modelName = "QN-T350";
   bool answerQuery = true;
   bool answerHeader = true;
-  bool dotToHeader = false;              // answer the header with '.' and take no data
-  std::optional<uint64_t> hangUpAfter;   // data bytes to take before hanging up
+  bool dotToHeader = false;             // answer the header with '.' and take no data
+  std::optional<uint64_t> hangUpAfter;  // data bytes to take before hanging up
 };
 
 // What one piece of input led to.

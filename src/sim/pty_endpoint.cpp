@@ -13,7 +13,9 @@ namespace lorvane::sim {
 
 namespace {
 
-std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Reason(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 // Sets the device side raw (no echo, no line editing, no CR/LF translation). The settings
 // stay with the pseudo-terminal after this descriptor closes.
@@ -61,7 +63,9 @@ PtyEndpoint::PtyEndpoint() {
   devicePath_ = std::move(path);
 }
 
-PtyEndpoint::~PtyEndpoint() { HangUp(); }
+PtyEndpoint::~PtyEndpoint() {
+  HangUp();
+}
 
 void PtyEndpoint::HangUp() {
   if (fd_ >= 0) ::close(fd_);

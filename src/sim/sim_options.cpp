@@ -44,14 +44,29 @@ using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
 
 const std::map<std::string, ValueSetter>& ValueOptions() {
   static const std::map<std::string, ValueSetter> options{
-      {"--link", [](SimOptions& o, const std::string& v) { o.linkPath = v; return !v.empty(); }},
-      {"--model", [](SimOptions& o, const std::string& v) { o.modelName = v; return true; }},
-      {"--out", [](SimOptions& o, const std::string& v) { o.outDir = v; return !v.empty(); }},
+      {"--link",
+       [](SimOptions& o, const std::string& v) {
+         o.linkPath = v;
+         return !v.empty();
+       }},
+      {"--model",
+       [](SimOptions& o, const std::string& v) {
+         o.modelName = v;
+         return true;
+       }},
+      {"--out",
+       [](SimOptions& o, const std::string& v) {
+         o.outDir = v;
+         return !v.empty();
+       }},
       {"--no-answer",
        [](SimOptions& o, const std::string& v) {
-         if (v == "query") o.answerQuery = false;
-         else if (v == "header") o.answerHeader = false;
-         else return false;
+         if (v == "query")
+           o.answerQuery = false;
+         else if (v == "header")
+           o.answerHeader = false;
+         else
+           return false;
          return true;
        }},
       {"--hangup-after",

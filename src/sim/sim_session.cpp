@@ -22,9 +22,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr size_t kReadSize = 4096;
-constexpr auto kHangUpRetry = 20ms;     // how often to look whether the program reopened the line
-constexpr auto kPaceBatch = 1ms;        // paced reads wait for about this much of the line
-constexpr auto kSplitPause = 100ms;     // between the two bursts of a split answer
+constexpr auto kHangUpRetry = 20ms;  // how often to look whether the program reopened the line
+constexpr auto kPaceBatch = 1ms;     // paced reads wait for about this much of the line
+constexpr auto kSplitPause = 100ms;  // between the two bursts of a split answer
 
 class Session {
  public:
@@ -106,7 +106,8 @@ Session::Wake Session::WaitFor(Clock::time_point until, bool watchLine) {
   pollfd fds[2] = {{signalFd_, POLLIN, 0}, {pty_.fd(), POLLIN, 0}};
   const auto left = std::max(Clock::duration::zero(), until - Clock::now());
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-  const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                         static_cast<long>(ns % 1'000'000'000)};
   const int n = ::ppoll(fds, watchLine ? 2 : 1, &timeout, nullptr);
   if (n < 0) return Wake::kTimeout;  // EINTR: look again
   if (fds[0].revents & POLLIN) return Wake::kSignal;

@@ -115,7 +115,9 @@ bool ScriptedQuestions::AskNewConnection(NewConnectionForm& form) {
   return newConnection ? newConnection(form) : false;
 }
 
-std::optional<int> ScriptedQuestions::AskLogoNumber() { return logoNumber; }
+std::optional<int> ScriptedQuestions::AskLogoNumber() {
+  return logoNumber;
+}
 
 std::vector<std::string> ScriptedQuestions::Messages() const {
   std::lock_guard lock(mutex_);

@@ -81,8 +81,8 @@ class ScriptedQuestions : public UserQuestions {
   std::vector<std::string> files;  // handed out in order, then Cancel
   std::atomic<bool> printAnswer{false};
   std::function<void()> beforeYesNo;  // runs on the asking thread before the answer
-  std::function<bool(SerialSettingForm&)> serialSetting;   // empty: Cancel
-  std::function<bool(NewConnectionForm&)> newConnection;   // empty: Cancel
+  std::function<bool(SerialSettingForm&)> serialSetting;  // empty: Cancel
+  std::function<bool(NewConnectionForm&)> newConnection;  // empty: Cancel
   std::optional<int> logoNumber;
 
   // What was asked.
