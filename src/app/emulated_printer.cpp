@@ -1,9 +1,12 @@
 #include "app/emulated_printer.h"
 
+#include <sys/prctl.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <cstdio>
 
 namespace lorvane::app {
@@ -39,6 +42,8 @@ bool EmulatedPrinter::Start(const QString& program, const QString& outDir, QStri
   // logo) is read here.
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.setReadChannel(QProcess::StandardOutput);
+  // However this program ends, even killed, the emulator goes with it.
+  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.start(
       program, {QStringLiteral("--out"), outDir, QStringLiteral("--idle-exit"), kIdleExitSeconds});
   if (!process_.waitForStarted(kStartWaitMs)) return fail(process_.errorString());

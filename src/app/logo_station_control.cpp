@@ -24,8 +24,6 @@ class LogoStationControl : public StationControl {
   const ConnectionSettings& settings() override { return station_.settings(); }
   const CommandEnables& enables() override { return station_.enables(); }
 
-  LogoStation& station() { return station_; }
-
  private:
   LogoStation station_;
 };
@@ -34,11 +32,6 @@ class LogoStationControl : public StationControl {
 
 std::unique_ptr<StationControl> MakeLogoStationControl(WindowServices services) {
   return std::make_unique<LogoStationControl>(services);
-}
-
-LogoStation* LogoStationOf(StationControl* control) {
-  auto* real = dynamic_cast<LogoStationControl*>(control);
-  return real ? &real->station() : nullptr;
 }
 
 }  // namespace lorvane::app
