@@ -88,7 +88,10 @@ bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
     return false;
   }
   station.Connect();
-  if (!station.port().connected()) return false;
+  if (!station.port().connected()) {
+    std::fprintf(stderr, "lorvane-cli download: %s\n", station.port().lastOpenError().c_str());
+    return false;
+  }
   station.Download();
   loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
   loop.RunUntil([&station] { return !station.run().Active(); });

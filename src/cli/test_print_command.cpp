@@ -62,7 +62,10 @@ int RunTestPrint(Args args) {
   LogoStation station({front, loop, front, front});
   ApplyPortArgument(port, station.port());
   station.Connect();
-  if (!station.port().connected()) return 1;
+  if (!station.port().connected()) {
+    std::fprintf(stderr, "lorvane-cli test-print: %s\n", station.port().lastOpenError().c_str());
+    return 1;
+  }
   station.LogoTestPrint();
   loop.RunFor(kLineSettle);
   return 0;
