@@ -452,6 +452,21 @@ TEST_F(DownloadRunTest, NewRunDuringTheLastPromptKeepsItsOwnState) {
   EXPECT_EQ(questions.YesNoQuestions().size(), 2u);
 }
 
+TEST_F(DownloadRunTest, StoppedWorkerEndsAfterItsCurrentWriteWithoutPrompt) {
+  writer.Gate(3);  // query, header, the first data block
+  questions.printAnswer = true;
+  Download();
+  AnswerBothOnTime();
+  ASSERT_TRUE(WaitFor([&] { return writer.BlockCount() == 3; }));
+  EXPECT_FALSE(run->WorkersFinished());
+  run->StopWorkers();
+  writer.Release(100);
+  ASSERT_TRUE(WaitFor([&] { return run->WorkersFinished(); }));
+  EXPECT_LE(writer.BlockCount(), 4u) << "no more than the write under way";
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
+  EXPECT_EQ(flags.logosDownloaded, 0u);
+}
+
 TEST_F(DownloadRunTest, DestroyingTheRunDuringThePauseSkipsThePrompt) {
   run->SetPromptPause(std::chrono::hours(1));
   Download();

@@ -28,12 +28,23 @@ DownloadRun::DownloadRun(DownloadRunLinks links) : links_(std::move(links)) {}
 DownloadRun::~DownloadRun() {
   links_.timers.StopTimer(kQueryTimerId);
   links_.timers.StopTimer(kHeaderTimerId);
+  StopWorkers();
+  for (Worker& worker : workers_) worker.thread.join();
+}
+
+void DownloadRun::StopWorkers() {
   {
     std::lock_guard lock(pauseMutex_);
     stopping_ = true;
   }
   pauseWake_.notify_all();
-  for (Worker& worker : workers_) worker.thread.join();
+}
+
+bool DownloadRun::WorkersFinished() const {
+  for (const Worker& worker : workers_) {
+    if (!worker.done) return false;
+  }
+  return true;
 }
 
 bool DownloadRun::Start() {

@@ -91,6 +91,13 @@ class DownloadRun {
   // fails ends as a closed port, not as a failed download. User-interface thread.
   void NotePortClosingByUser();
 
+  // For a front end about to close: tells a worker to stop after its current write and to
+  // skip the prompt, without waiting for it. Keep serving the worker's calls until
+  // WorkersFinished(), then destroy the run: the join then never waits. Any thread.
+  void StopWorkers();
+  // No worker is left running. User-interface thread.
+  bool WorkersFinished() const;
+
   RunPhase phase() const;
   RunOutcome outcome() const;
   // True from Start until the run has settled: a time-out, a '.' to the header, or the
