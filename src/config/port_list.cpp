@@ -182,7 +182,7 @@ std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
 
   // The environment's entries win: over a number, and over another number for the same device.
   for (const auto& [number, device] : extra) {
-    std::erase_if(listed, [&](const auto& entry) { return entry.second == device; });
+    std::erase_if(listed, [&dev = device](const auto& entry) { return entry.second == dev; });
     listed[number] = device;
   }
   std::vector<ComPort> ports;
