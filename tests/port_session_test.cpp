@@ -236,6 +236,20 @@ TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
   EXPECT_TRUE(host.Log().ends_with("<CE-125>Disconnection\n")) << host.Log();  // ECANCELED
 }
 
+TEST_F(PortSessionTest, ClosingKeepsTheBytesOfCompletedWrites) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  // Many small writes the far end has not read yet: each counted as done, so closing the
+  // port must not take any of them back.
+  std::string sent;
+  for (int i = 0; i < 500; ++i) {
+    const std::string piece = "line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(session.WriteBlock(Bytes(piece)).complete);
+    sent += piece;
+  }
+  EXPECT_EQ(session.ClosePort(), 1);
+  EXPECT_EQ(printer.Receive(sent.size()), sent);
+}
+
 TEST_F(PortSessionTest, AHandshakeAnswerOverTheLineSetsTheModelName) {
   ASSERT_EQ(session.OpenPort(), 1);
   handshake.BeginHandshake();

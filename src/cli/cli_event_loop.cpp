@@ -52,11 +52,6 @@ void CliEventLoop::RunUntil(const std::function<bool()>& done, std::chrono::mill
   }
 }
 
-void CliEventLoop::RunFor(std::chrono::milliseconds time) {
-  const Clock::time_point end = Clock::now() + time;
-  RunUntil([end] { return Clock::now() >= end; });
-}
-
 // Ticks every timer that is due, in id order; a tick may stop or start timers.
 void CliEventLoop::FireDueTimers() {
   const Clock::time_point now = Clock::now();

@@ -15,10 +15,6 @@
 
 namespace lorvane::cli {
 
-// How long a command keeps the port open after its job: a pseudo-terminal hands the last
-// bytes to the far end only after the write has returned, and closing purges the line.
-inline constexpr std::chrono::milliseconds kLineSettle{200};
-
 class CliEventLoop : public ResponseTimers {
  public:
   using Clock = std::chrono::steady_clock;
@@ -39,10 +35,6 @@ class CliEventLoop : public ResponseTimers {
   // is looked at after every event and at least every `check`.
   void RunUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds check = std::chrono::milliseconds(20));
-
-  // Runs the loop for `time`, so late output from the printer still shows and the last
-  // bytes written can leave before the port closes.
-  void RunFor(std::chrono::milliseconds time);
 
  private:
   struct Timer {

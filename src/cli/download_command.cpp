@@ -95,7 +95,6 @@ bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
   station.Download();
   loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
   loop.RunUntil([&station] { return !station.run().Active(); });
-  loop.RunFor(kLineSettle);
   return station.run().outcome() == RunOutcome::kCompleted;
 }
 

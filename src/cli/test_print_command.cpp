@@ -67,7 +67,6 @@ int RunTestPrint(Args args) {
     return 1;
   }
   station.LogoTestPrint();
-  loop.RunFor(kLineSettle);
   return 0;
 }
 

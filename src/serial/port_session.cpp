@@ -99,14 +99,19 @@ struct PortSession::Impl {
   void ShutDown() {
     connected = false;
     if (!link) return;
-    // A writer waits in poll() on the wake-up descriptor too, and its last tcdrain() starts
-    // only once the driver's queue is empty, so the write lock comes free promptly.
+    // A writer waits in poll() on the wake-up descriptor too. A write still under way is
+    // abandoned: dropping what it queued also ends a drain that flow control holds up.
     SignalWakeDescriptor(link->wake.get());
-    PurgeQueues(link->port.get());
-    std::unique_lock lock(writeMutex);
+    std::unique_lock lock(writeMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      PurgeQueues(link->port.get());
+      lock.lock();
+    }
     if (link->receiver.joinable()) link->receiver.join();
     SetDtr(link->port.get(), false);
-    PurgeQueues(link->port.get());
+    // Completed writes have left for the far end (a pseudo-terminal may still hold them for
+    // its reader): only unread input is dropped.
+    PurgeInput(link->port.get());
     ReleaseSerialDevice(link->port.get());
     std::unique_ptr<OpenLink> closing = std::move(link);
     lock.unlock();

@@ -60,6 +60,10 @@ void PurgeQueues(int fd) {
   ::tcflush(fd, TCIOFLUSH);
 }
 
+void PurgeInput(int fd) {
+  ::tcflush(fd, TCIFLUSH);
+}
+
 std::optional<bool> DsrRaised(int fd) {
   int lines = 0;
   if (::ioctl(fd, TIOCMGET, &lines) != 0) return std::nullopt;

@@ -58,6 +58,9 @@ void SetDtr(int fd, bool raised);
 // Discards what waits in both directions (and so ends a drain held up by flow control).
 void PurgeQueues(int fd);
 
+// Discards only what came in and was not read.
+void PurgeInput(int fd);
+
 // DSR as the driver reports it; nothing when the driver has no modem lines.
 std::optional<bool> DsrRaised(int fd);
 
