@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <functional>
+#include <future>
 
 #include "config/settings_store.h"
 #include "protocol/command_bytes.h"
@@ -341,6 +342,22 @@ TEST_F(LogoStationTest, DestroyingTheStationBeforeThePromptShowsNoPrompt) {
   EXPECT_TRUE(questions.YesNoQuestions().empty());
   EXPECT_FALSE(timers.Running(kQueryTimerId));
   EXPECT_FALSE(timers.Running(kHeaderTimerId));
+  EXPECT_EQ(host.Log().find("Disconnection"), std::string::npos) << "closed without logging";
+}
+
+TEST_F(LogoStationTest, DestroyingTheStationEndsAWriteTheLineHoldsUp) {
+  Connect();
+  Load(7);  // more than the pseudo-terminal holds unread, and nobody reads it
+  station->Download();
+  StartTransfer();
+  ASSERT_TRUE(WaitFor([&] { return host.PaneTexts(0).size() >= 3; }));
+  auto closing = std::async(std::launch::async, [&] { station.reset(); });
+  const bool closed = closing.wait_for(10s) == std::future_status::ready;
+  EXPECT_TRUE(closed) << "the station waited for a write that the line held up";
+  while (!closed && closing.wait_for(10ms) != std::future_status::ready) {
+    printer.ReceiveUntilQuiet(10ms);  // let the stuck write finish so the test can end
+  }
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
   EXPECT_EQ(host.Log().find("Disconnection"), std::string::npos) << "closed without logging";
 }
 

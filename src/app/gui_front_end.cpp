@@ -19,8 +19,10 @@
 namespace lorvane::app {
 
 QString ImageFileFilter() {
-  // The description is what the list shows; the patterns behind it match any letter case.
-  return QStringLiteral("Image File(*.PCX/BMP/JPG) (*.[pP][cC][xX] *.[bB][mM][pP] *.[jJ][pP][gG])");
+  // The description is what the list shows; the patterns behind it match any letter case,
+  // and take .jpeg too, which the load command reads as JPEG.
+  return QStringLiteral(
+      "Image File(*.PCX/BMP/JPG) (*.[pP][cC][xX] *.[bB][mM][pP] *.[jJ][pP][gG] *.[jJ][pP][eE][gG])");
 }
 
 GuiFrontEnd::GuiFrontEnd(CTKPPView& view, StatusPanes& panes)

@@ -48,7 +48,10 @@ LogoStation::LogoStation(StationServices services) : state_(std::make_unique<Sta
 LogoStation::~LogoStation() {
   state_->services.timers.StopTimer(kQueryTimerId);
   state_->services.timers.StopTimer(kHeaderTimerId);
-  state_.reset();  // joins the download worker, then closes the port without logging
+  // Close before joining: a worker may wait in a write that a stalled line never finishes.
+  state_->run.StopWorkers();
+  state_->port.CloseQuietly();
+  state_.reset();  // joins the download worker
 }
 
 void LogoStation::Connect() {

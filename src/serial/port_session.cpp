@@ -190,6 +190,10 @@ int PortSession::ClosePort() {
   return 1;
 }
 
+void PortSession::CloseQuietly() {
+  impl_->ShutDown();
+}
+
 int PortSession::ApplyLineSettings() {
   Impl& s = *impl_;
   const bool applied = s.link && s.connected && ConfigureLine(s.link->port.get(), s.settings);

@@ -28,7 +28,7 @@ struct PortSessionLinks {
 class PortSession : public BlockWriter {
  public:
   explicit PortSession(PortSessionLinks links);
-  // Closes an open port without logging and joins the receive thread.
+  // Closes an open port without logging (CloseQuietly) and joins the receive thread.
   ~PortSession() override;
   PortSession(const PortSession&) = delete;
   PortSession& operator=(const PortSession&) = delete;
@@ -44,6 +44,9 @@ class PortSession : public BlockWriter {
   // Wakes and joins the receive thread, drops DTR, purges and closes the port, logs
   // "Disconnection". Always 1; the port is closed whatever happened. User-interface thread.
   int ClosePort();
+
+  // ClosePort without the log line: for the end of the program. Ends a write in progress.
+  void CloseQuietly();
 
   // Maps the settings onto the open port. Nonzero when the port took them; 0 when no port
   // is open or it refused them. Shows the Base line in status pane 1 in every case.
