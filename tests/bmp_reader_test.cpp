@@ -9,13 +9,13 @@
 namespace lorvane {
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpLayout;
 using testing_support::BuildBmp;
 using testing_support::Bytes;
 
 // A 3 × 2 picture of 8 bits with a full table; pixel (x, y) is index 10 y + x.
-BmpSpec EightBit() {
-  BmpSpec s;
+BmpLayout EightBit() {
+  BmpLayout s;
   s.width = 3;
   s.height = 2;
   s.bitCount = 8;
@@ -43,7 +43,7 @@ TEST(BitmapReader, ReadsHeaderTableAndBottomUpRows) {
 TEST(BitmapReader, ColoursUsedDoesNotMoveThePixels) {
   // 8 bits with colours-used 16: the pixels still come after all 256 entries, and the
   // file header's offset (pointing inside the table) is not taken.
-  BmpSpec s = EightBit();
+  BmpLayout s = EightBit();
   s.colorsUsed = 16;
   s.pixelOffset = 14 + 40 + 64;
   CBaseImage image;
@@ -52,7 +52,7 @@ TEST(BitmapReader, ColoursUsedDoesNotMoveThePixels) {
 }
 
 TEST(BitmapReader, LargerHeaderAndAGapBeforeThePixels) {
-  BmpSpec s = EightBit();
+  BmpLayout s = EightBit();
   s.headerSize = 108;
   s.gapBeforePixels = 12;
   const Bytes file = BuildBmp(s);
@@ -72,7 +72,7 @@ TEST(BitmapReader, BytesAfterTheDeclaredSizeAreIgnored) {
 
 struct Broken {
   const char* name;
-  std::function<void(BmpSpec&)> spec;  // changes to the well-formed picture
+  std::function<void(BmpLayout&)> layout;  // changes to the well-formed picture
   std::function<void(Bytes&)> bytes;   // then changes to its bytes
   const char* expected;                // part of the reason or the whole message
   bool isReason;
@@ -84,8 +84,8 @@ TEST_P(BrokenBitmap, IsRefusedAndKeepsThePictureHeldBefore) {
   const Broken& c = GetParam();
   CBaseImage image;
   ASSERT_TRUE(image.LoadBitmapBytes(BuildBmp(EightBit())).ok());
-  BmpSpec s = EightBit();
-  if (c.spec) c.spec(s);
+  BmpLayout s = EightBit();
+  if (c.layout) c.layout(s);
   Bytes file = BuildBmp(s);
   if (c.bytes) c.bytes(file);
   Result<Done> r = image.LoadBitmapBytes(file);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"declared_below_headers", nullptr, [](Bytes& b) { SetLe32(b, 2, 50); }, "too small",
                true},
         Broken{"file_of_ten_bytes", nullptr, [](Bytes& b) { b.resize(10); }, "too short", true},
-        Broken{"core_header", [](BmpSpec& s) { s.headerSize = 12; }, nullptr, "header of 12 bytes",
+        Broken{"core_header", [](BmpLayout& s) { s.headerSize = 12; }, nullptr, "header of 12 bytes",
                true},
         Broken{"header_past_end", nullptr, [](Bytes& b) { SetLe32(b, 14, 0x7FFFFFF0); },
                "header runs past", true},
@@ -129,27 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                "pixel data is shorter", true},
         // Sizes that would wrap in 32 bits: the stride times the height is checked in 64.
         Broken{"huge_width",
-               [](BmpSpec& s) {
+               [](BmpLayout& s) {
                  s.width = 0x7FFFFFFF;
                  s.bitCount = 24;
                  s.table.clear();
                },
                nullptr, "pixel data is shorter", true},
-        Broken{"huge_height", [](BmpSpec& s) { s.height = 0x40000001; }, nullptr,
+        Broken{"huge_height", [](BmpLayout& s) { s.height = 0x40000001; }, nullptr,
                "pixel data is shorter", true},
-        Broken{"pixel_offset_past_pixels", [](BmpSpec& s) { s.pixelOffset = 14 + 40 + 1024 + 7; },
+        Broken{"pixel_offset_past_pixels", [](BmpLayout& s) { s.pixelOffset = 14 + 40 + 1024 + 7; },
                nullptr, "pixel data is shorter", true},
         Broken{"zero_size",
-               [](BmpSpec& s) {
+               [](BmpLayout& s) {
                  s.width = 0;
                  s.height = 0;
                  s.rowsTopDown.clear();
                },
                nullptr, "no pixels (width 0, height 0)", true},
-        Broken{"negative_width", [](BmpSpec& s) { s.width = -3; }, nullptr, "no pixels", true},
-        Broken{"compressed", [](BmpSpec& s) { s.compression = 1; }, nullptr,
+        Broken{"negative_width", [](BmpLayout& s) { s.width = -3; }, nullptr, "no pixels", true},
+        Broken{"compressed", [](BmpLayout& s) { s.compression = 1; }, nullptr,
                "\r\nNot supported compressed bitmap file\r\n", false},
-        Broken{"top_down", [](BmpSpec& s) { s.height = -2; }, nullptr,
+        Broken{"top_down", [](BmpLayout& s) { s.height = -2; }, nullptr,
                "\r\nNot supported top-down bitmap file\r\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

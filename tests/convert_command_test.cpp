@@ -17,7 +17,7 @@
 namespace lorvane {
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpLayout;
 using testing_support::Bytes;
 using testing_support::ReadBytes;
 using testing_support::Rgb;
@@ -110,7 +110,7 @@ TEST_P(ConvertRefusal, ExitsOneWithTheMessageAndLeavesTheOutputAlone) {
 }
 
 Bytes Bmp32() {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = 2;
   s.bitCount = 32;

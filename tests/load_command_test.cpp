@@ -15,7 +15,7 @@
 namespace lorvane {
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpLayout;
 using testing_support::BuildBmp;
 using testing_support::Bytes;
 using testing_support::PcxBytes;
@@ -189,8 +189,8 @@ TEST_P(RefusedFile, ShowsWhyAndKeepsEveryOtherLogo) {
 void Put(const std::string& path, const Bytes& b) {
   WriteBytes(path, b);
 }
-Bytes Bitmap(const std::function<void(BmpSpec&)>& change) {
-  BmpSpec s;
+Bytes Bitmap(const std::function<void(BmpLayout&)>& change) {
+  BmpLayout s;
   s.width = 4;
   s.height = 2;
   s.bitCount = 24;
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         Refusal{"bitmap_of_32_bits", "deep.bmp",
                 [](auto& p) {
-                  Put(p, Bitmap([](BmpSpec& s) {
+                  Put(p, Bitmap([](BmpLayout& s) {
                         s.bitCount = 32;
                         s.rowsTopDown = {Bytes(16), Bytes(16)};
                       }));
@@ -226,24 +226,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "\r\nCannot load fake.bmp: not a bitmap file (no \"BM\" signature)\r\n", ""},
         Refusal{"short_bitmap", "cut.bmp",
                 [](auto& p) {
-                  Bytes b = Bitmap([](BmpSpec&) {});
+                  Bytes b = Bitmap([](BmpLayout&) {});
                   b.resize(b.size() - 5);
                   Put(p, b);
                 },
                 "\r\nCannot load cut.bmp: the file holds ...", ""},
         Refusal{"bitmap_without_pixels", "empty.bmp",
                 [](auto& p) {
-                  Put(p, Bitmap([](BmpSpec& s) {
+                  Put(p, Bitmap([](BmpLayout& s) {
                         s.width = s.height = 0;
                         s.rowsTopDown.clear();
                       }));
                 },
                 "\r\nCannot load empty.bmp: the picture has no pixels (width 0, height 0)\r\n", ""},
         Refusal{"compressed_bitmap", "rle.bmp",
-                [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.compression = 1; })); },
+                [](auto& p) { Put(p, Bitmap([](BmpLayout& s) { s.compression = 1; })); },
                 "\r\nNot supported compressed bitmap file\r\n", ""},
         Refusal{"top_down_bitmap", "down.bmp",
-                [](auto& p) { Put(p, Bitmap([](BmpSpec& s) { s.height = -2; })); },
+                [](auto& p) { Put(p, Bitmap([](BmpLayout& s) { s.height = -2; })); },
                 "\r\nNot supported top-down bitmap file\r\n", ""},
         Refusal{"not_a_jpeg", "text.jpg",
                 [](auto& p) {

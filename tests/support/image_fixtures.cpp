@@ -57,54 +57,54 @@ Bytes ReadBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes BuildBmp(const BmpSpec& spec) {
-  const uint64_t stride = DibRowStride(spec.width, spec.bitCount);
+Bytes BuildBmp(const BmpLayout& layout) {
+  const uint64_t stride = DibRowStride(layout.width, layout.bitCount);
   Bytes pixels;
-  for (auto row = spec.rowsTopDown.rbegin(); row != spec.rowsTopDown.rend(); ++row) {
+  for (auto row = layout.rowsTopDown.rbegin(); row != layout.rowsTopDown.rend(); ++row) {
     Bytes padded = *row;
     // Padded to the row stride, unless a test gives a width no file could hold.
     if (stride < (uint64_t{1} << 26)) padded.resize(std::max<uint64_t>(stride, padded.size()), 0);
     pixels.insert(pixels.end(), padded.begin(), padded.end());
   }
-  const size_t tableStart = 14 + spec.headerSize;
-  const size_t pixelStart = tableStart + 4 * spec.table.size() + spec.gapBeforePixels;
+  const size_t tableStart = 14 + layout.headerSize;
+  const size_t pixelStart = tableStart + 4 * layout.table.size() + layout.gapBeforePixels;
   Bytes file(pixelStart, 0);
   file[0] = 'B';
   file[1] = 'M';
-  Put32(file, 10, spec.pixelOffset.value_or(uint32_t(pixelStart)));
-  Put32(file, 14, spec.headerSize);
-  Put32(file, 18, uint32_t(spec.width));
-  Put32(file, 22, uint32_t(spec.height));
+  Put32(file, 10, layout.pixelOffset.value_or(uint32_t(pixelStart)));
+  Put32(file, 14, layout.headerSize);
+  Put32(file, 18, uint32_t(layout.width));
+  Put32(file, 22, uint32_t(layout.height));
   Put16(file, 26, 1);
-  Put16(file, 28, spec.bitCount);
-  Put32(file, 30, spec.compression);
+  Put16(file, 28, layout.bitCount);
+  Put32(file, 30, layout.compression);
   Put32(file, 34, uint32_t(pixels.size()));
-  Put32(file, 46, spec.colorsUsed);
-  for (size_t i = 0; i < spec.table.size(); ++i) {
-    const RgbQuad& q = spec.table[i];
+  Put32(file, 46, layout.colorsUsed);
+  for (size_t i = 0; i < layout.table.size(); ++i) {
+    const RgbQuad& q = layout.table[i];
     file[tableStart + 4 * i] = q.blue;
     file[tableStart + 4 * i + 1] = q.green;
     file[tableStart + 4 * i + 2] = q.red;
   }
   file.insert(file.end(), pixels.begin(), pixels.end());
-  Put32(file, 2, spec.declaredSize.value_or(uint32_t(file.size())));
+  Put32(file, 2, layout.declaredSize.value_or(uint32_t(file.size())));
   return file;
 }
 
 Bytes Bmp24(int width, int height, const PixelFn& fn) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = 24;
+  BmpLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitCount = 24;
   for (int y = 0; y < height; ++y) {
     Bytes row;
     for (int x = 0; x < width; ++x) {
       const Rgb c = fn(x, y);
       row.insert(row.end(), {c.b, c.g, c.r});
     }
-    spec.rowsTopDown.push_back(std::move(row));
+    layout.rowsTopDown.push_back(std::move(row));
   }
-  return BuildBmp(spec);
+  return BuildBmp(layout);
 }
 
 Picture Picture24(int width, int height, const PixelFn& fn) {

@@ -44,7 +44,7 @@ using PixelFn = std::function<Rgb(int x, int y)>;  // y = 0 is the top row
 // A bitmap file. `rowsTopDown` are packed pixel rows without padding (the builder pads
 // them to 4 bytes and stores them bottom row first). The other fields override what a
 // well-formed file would hold.
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 0;
   int32_t height = 0;
   uint16_t bitCount = 24;
@@ -57,7 +57,7 @@ struct BmpSpec {
   std::optional<uint32_t> pixelOffset;   // default: right after the table
   size_t gapBeforePixels = 0;            // bytes between the table and the pixels
 };
-Bytes BuildBmp(const BmpSpec& spec);
+Bytes BuildBmp(const BmpLayout& layout);
 
 // A 24-bit bitmap of `fn`'s pixels, and the same pixels as a DibHeader and bottom-up rows.
 Bytes Bmp24(int width, int height, const PixelFn& fn);
