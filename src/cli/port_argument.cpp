@@ -8,20 +8,6 @@ namespace {
 
 constexpr std::string_view kDeviceOption = "--device";
 
-// "COM7" (any case) gives 7; a number outside 1..255 or any other text gives nothing.
-std::optional<uint8_t> PortNumberOfName(std::string_view name) {
-  if (name.size() < 4 || name.size() > 6) return std::nullopt;
-  for (size_t i = 0; i < 3; ++i)
-    if ((name[i] & ~0x20) != "COM"[i]) return std::nullopt;
-  uint32_t n = 0;
-  for (char c : name.substr(3)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + uint32_t(c - '0');
-  }
-  if (n == 0 || n > kHighestPortNumber) return std::nullopt;
-  return uint8_t(n);
-}
-
 }  // namespace
 
 size_t ParsePortArgument(Args args, PortArgument& port, std::string& error) {
@@ -44,8 +30,8 @@ size_t ParsePortArgument(Args args, PortArgument& port, std::string& error) {
     port = {std::nullopt, args[1]};
     return 2;
   }
-  if (const auto number = PortNumberOfName(first)) {
-    port = {number, {}};
+  if (const auto number = ParsePortName(first)) {
+    port = {uint8_t(*number), {}};
     return 1;
   }
   error = "'" + first + "' is not a port: give COMn (n from 1 to 255) or --device PATH";

@@ -26,7 +26,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// "COM12" gives 12; anything else (no digits, 0, above 255, trailing text) gives nothing.
+}  // namespace
+
 std::optional<uint32_t> ParsePortName(std::string_view name) {
   if (name.size() < 4 || name.size() > 6) return std::nullopt;
   for (size_t i = 0; i < 3; ++i)
@@ -39,6 +40,8 @@ std::optional<uint32_t> ParsePortName(std::string_view name) {
   if (n == 0 || n > kHighestPortNumber) return std::nullopt;
   return n;
 }
+
+namespace {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;

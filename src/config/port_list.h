@@ -18,6 +18,10 @@ namespace lorvane {
 
 inline constexpr uint32_t kHighestPortNumber = 255;  // port numbers are 8 bits
 
+// "COM12" (any letter case) gives 12; anything else (no digits, 0, above 255, trailing text)
+// gives nothing.
+std::optional<uint32_t> ParsePortName(std::string_view name);
+
 struct ComPort {
   uint32_t number = 0;     // 1..255
   std::string devicePath;  // what the port session opens
