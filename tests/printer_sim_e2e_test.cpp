@@ -131,7 +131,8 @@ class PrinterSimTest : public testing::Test {
 
   // Starts the emulator; returns its device path.
   std::string StartSim(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{LORVANE_SIM_PATH, "--out", scratch.dir(), "--idle-exit", "30"};
+    // The emulator makes its output folder itself.
+    std::vector<std::string> args{LORVANE_SIM_PATH, "--out", PrintsFolder(), "--idle-exit", "30"};
     args.insert(args.end(), extra.begin(), extra.end());
     sim = std::make_unique<Child>(args, scratch.Path("sim.out"), scratch.Path("sim.log"));
     EXPECT_TRUE(sim->started());
@@ -147,6 +148,8 @@ class PrinterSimTest : public testing::Test {
     EXPECT_FALSE(device.empty()) << sim->Err();
     return device;
   }
+
+  std::string PrintsFolder() const { return scratch.Path("prints/new"); }
 
   // Stops the emulator the way a user would; returns its exit status.
   int StopSim() {
@@ -219,7 +222,7 @@ TEST_F(PrinterSimTest, DownloadIsConfirmedByThePrinterAndEveryLogoPrints) {
                                        "print-003-logo-02.png", "print-004-logo-01.png"};
   const int logoOf[] = {0, 1, 2, 1};
   for (size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(files[i], scratch.Path(names[i]));
+    EXPECT_EQ(files[i], PrintsFolder() + "/" + names[i]);
     const auto dots = PngDots(files[i]);
     ASSERT_FALSE(dots.empty()) << files[i];
     EXPECT_EQ(dots, ConvertedDots(logoOf[i])) << files[i] << " does not show its logo";

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
   const int signals = SignalDescriptor();
   if (signals < 0) {
     std::perror("lorvane-printer-sim: signalfd");
+    return 1;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(options.outDir, made);
+  if (made) {
+    std::fprintf(stderr, "lorvane-printer-sim: --out %s: %s\n", options.outDir.c_str(),
+                 made.message().c_str());
     return 1;
   }
   PtyEndpoint pty;
