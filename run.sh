@@ -38,12 +38,21 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
 }
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build DIR [cmake options...] [--target TARGET...]
 configure_and_build() {
-  local dir=$1
+  local dir=$1 options=() targets=()
   shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$ROOT/$dir" -j "$JOBS"
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then
+      targets+=(--target "$2")
+      shift 2
+    else
+      options+=("$1")
+      shift
+    fi
+  done
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "${options[@]}" >/dev/null
+  cmake --build "$ROOT/$dir" -j "$JOBS" "${targets[@]}"
 }
 
 build_main() {
@@ -75,10 +84,10 @@ cmd_test() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest build-asan -L core
 
-  log "tests under ThreadSanitizer"
+  log "threaded tests under ThreadSanitizer"
   configure_and_build build-tsan -DLORVANE_GUI=OFF -DLORVANE_SANITIZE=thread \
-    -DCMAKE_BUILD_TYPE=Debug
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L core
+    -DCMAKE_BUILD_TYPE=Debug --target threaded-tests
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L threads
 
   if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
     log "fuzz targets, a few seconds each over their corpus"
