@@ -260,9 +260,10 @@ void DialogsTest::imageFilterMatchesAnyLetterCase() {
     }
     return false;
   };
-  for (const char* name : {"a.pcx", "a.PCX", "a.Bmp", "a.jpg", "a.JPG", "x.y.jPg"})
+  for (const char* name :
+       {"a.pcx", "a.PCX", "a.Bmp", "a.jpg", "a.JPG", "x.y.jPg", "a.jpeg", "b.JPEG"})
     QVERIFY2(matches(name), name);
-  for (const char* name : {"a.jpeg", "a.png", "pcx", "a.pcx.txt"}) QVERIFY2(!matches(name), name);
+  for (const char* name : {"a.png", "pcx", "a.pcx.txt", "a.jpe"}) QVERIFY2(!matches(name), name);
 }
 
 QTEST_MAIN(DialogsTest)
