@@ -68,7 +68,8 @@ run_ctest() {
 
 cmd_demo() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}"
-  build_main
+  log "building the command-line tool and the emulated printer in build/"
+  configure_and_build build -DLORVANE_GUI=ON --target lorvane-cli --target lorvane-printer-sim
   exec "$ROOT/scripts/demo.sh" "$ROOT/build"
 }
 
