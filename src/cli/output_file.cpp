@@ -32,7 +32,9 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hiddenName(1, '.');
+  hiddenName.append(target.filename().string()).append(".XXXXXX");
+  std::string temp = (folder / hiddenName).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return SystemError("cannot create a file in", folder.string());
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;

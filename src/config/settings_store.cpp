@@ -108,7 +108,9 @@ class IniDocument {
       auto& before = sections_.back().lines;
       if (sections_.size() > 1 || !before.empty())
         if (before.empty() || !Trim(before.back()).empty()) before.emplace_back();
-      sections_.push_back({"[" + std::string(section) + "]", std::string(section), {}});
+      std::string header(1, '[');
+      header.append(section).push_back(']');
+      sections_.push_back({std::move(header), std::string(section), {}});
       s = &sections_.back();
     }
     for (std::string& line : s->lines) {
