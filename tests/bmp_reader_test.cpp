@@ -73,8 +73,8 @@ TEST(BitmapReader, BytesAfterTheDeclaredSizeAreIgnored) {
 struct Broken {
   const char* name;
   std::function<void(BmpLayout&)> layout;  // changes to the well-formed picture
-  std::function<void(Bytes&)> bytes;   // then changes to its bytes
-  const char* expected;                // part of the reason or the whole message
+  std::function<void(Bytes&)> bytes;       // then changes to its bytes
+  const char* expected;                    // part of the reason or the whole message
   bool isReason;
 };
 
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"declared_below_headers", nullptr, [](Bytes& b) { SetLe32(b, 2, 50); }, "too small",
                true},
         Broken{"file_of_ten_bytes", nullptr, [](Bytes& b) { b.resize(10); }, "too short", true},
-        Broken{"core_header", [](BmpLayout& s) { s.headerSize = 12; }, nullptr, "header of 12 bytes",
-               true},
+        Broken{"core_header", [](BmpLayout& s) { s.headerSize = 12; }, nullptr,
+               "header of 12 bytes", true},
         Broken{"header_past_end", nullptr, [](Bytes& b) { SetLe32(b, 14, 0x7FFFFFF0); },
                "header runs past", true},
         Broken{"table_past_end", nullptr,

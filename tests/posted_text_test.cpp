@@ -30,15 +30,18 @@ TEST_P(PostingRules, ShowsExactlyTheseCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PostingRules,
-    testing::Values(
-        PostCase{"CR LF line end", std::string("AB\r\nC"), "AB\nC"},
-        PostCase{"bell backspace CR dropped", std::string("a\x07" "b\x08" "c\r"), "abc"},
-        PostCase{"lead byte keeps its trail", std::string("\x82\xa0x"), "\x82\xa0x"},
-        PostCase{"trail byte is not skip-tested", std::string("\x82\r"), "\x82\r"},
-        PostCase{"lead byte at the end", std::string("x\x82"), "x\x82"},
-        PostCase{"zero joins the next byte", std::string("\0\r", 2), "\r"},
-        PostCase{"zero at the end", std::string("x\0", 2), "x"},
-        PostCase{"two zeros", std::string("\0\0y", 3), "y"}));
+    testing::Values(PostCase{"CR LF line end", std::string("AB\r\nC"), "AB\nC"},
+                    PostCase{"bell backspace CR dropped",
+                             std::string("a\x07"
+                                         "b\x08"
+                                         "c\r"),
+                             "abc"},
+                    PostCase{"lead byte keeps its trail", std::string("\x82\xa0x"), "\x82\xa0x"},
+                    PostCase{"trail byte is not skip-tested", std::string("\x82\r"), "\x82\r"},
+                    PostCase{"lead byte at the end", std::string("x\x82"), "x\x82"},
+                    PostCase{"zero joins the next byte", std::string("\0\r", 2), "\r"},
+                    PostCase{"zero at the end", std::string("x\0", 2), "x"},
+                    PostCase{"two zeros", std::string("\0\0y", 3), "y"}));
 
 TEST(PostTextToView, NothingForEmptyOrNegativeLength) {
   RecordingHost host;

@@ -20,15 +20,18 @@ constexpr Command kCommands[] = {
      "                                 load, connect, download, answer the print prompt",
      RunDownload},
     {"test-print", "test-print PORT N              print stored logo N (0..59)", RunTestPrint},
-    {"ports", "ports                          the port list, one \"COMn  device\" a line", RunPorts},
+    {"ports", "ports                          the port list, one \"COMn  device\" a line",
+     RunPorts},
 };
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to, "Usage: lorvane-cli COMMAND [ARGS...]\n\nCommands:\n");
-  for (const Command& c : kCommands) std::fprintf(to, "  %.*s\n", int(c.synopsis.size()), c.synopsis.data());
-  std::fprintf(to,
-               "\nPORT is COMn (through the port list) or --device PATH (a tty device).\n"
-               "Every command takes --help. Exit status: 0 done, 1 failed or refused, 2 wrong usage.\n");
+  for (const Command& c : kCommands)
+    std::fprintf(to, "  %.*s\n", int(c.synopsis.size()), c.synopsis.data());
+  std::fprintf(
+      to,
+      "\nPORT is COMn (through the port list) or --device PATH (a tty device).\n"
+      "Every command takes --help. Exit status: 0 done, 1 failed or refused, 2 wrong usage.\n");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct SerialSettingForm {
 struct NewConnectionForm {
   std::vector<std::string> portItems;  // sorted as text
   int portIndex = -1;
-  int modelIndex = 0;                  // into kPrinterModels; -1 or 1 both mean "other"
+  int modelIndex = 0;  // into kPrinterModels; -1 or 1 both mean "other"
 };
 
 // The port number that OK would take, or nothing when no port is selected (a number

@@ -19,10 +19,10 @@ inline constexpr uint8_t kModeByteLoaded = 0x33;  // '3', set by every completed
 struct DownloadImage {
   // The packed logos; the bytes after each logo up to the next block boundary are zero.
   std::unique_ptr<uint8_t[]> area = std::make_unique<uint8_t[]>(kAreaSize);
-  uint64_t length = 0;                 // bytes to send, a multiple of 4096; 0 = nothing loaded
-  std::array<uint8_t, 2> checksum{};   // XOR of the bytes at even offsets, then at odd offsets
+  uint64_t length = 0;                // bytes to send, a multiple of 4096; 0 = nothing loaded
+  std::array<uint8_t, 2> checksum{};  // XOR of the bytes at even offsets, then at odd offsets
   uint8_t modeByte = 0;
-  int32_t lastIndex = -1;              // logos minus one; -1 when none
+  int32_t lastIndex = -1;  // logos minus one; -1 when none
 };
 
 }  // namespace lorvane

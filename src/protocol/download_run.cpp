@@ -60,12 +60,8 @@ bool DownloadRun::Start() {
   // A timer or an answer left from an earlier run must not move this one on.
   links_.timers.StopTimer(kQueryTimerId);
   links_.timers.StopTimer(kHeaderTimerId);
+  ExpectAnswer(/*headerSent=*/false);
   HandshakeFlags& flags = links_.handshake;
-  flags.answerReceived = 0;
-  flags.headerSent = 0;
-  flags.awaitingAnswer = 1;
-  flags.BeginHandshake();
-  retryCount_ = 0;
   portClosingByUser_ = false;
   // The print request at the end asks for the logos this run stores.
   logoCountAtStart_ = links_.image.lastIndex + 1;
@@ -110,13 +106,20 @@ bool DownloadRun::OnTimerTick(int timerId) {
   return false;
 }
 
-void DownloadRun::SendStoreHeader() {
+// Both handshake commands wait for their answer alike: none yet, a fresh gathered answer,
+// no unanswered ticks. While the header is out, typed keys are held back.
+void DownloadRun::ExpectAnswer(bool headerSent) {
   HandshakeFlags& flags = links_.handshake;
   flags.answerReceived = 0;
-  flags.headerSent = 1;
+  flags.headerSent = headerSent ? 1 : 0;
   flags.awaitingAnswer = 1;
   flags.BeginHandshake();
   retryCount_ = 0;
+}
+
+void DownloadRun::SendStoreHeader() {
+  ExpectAnswer(/*headerSent=*/true);
+  HandshakeFlags& flags = links_.handshake;
   announcedLength_ = links_.image.length;
   links_.timers.StartTimer(kHeaderTimerId, kHeaderTick);
   flags.timerRunning = 1;

@@ -118,6 +118,7 @@ class DownloadRun {
     std::chrono::milliseconds period;
   };
 
+  void ExpectAnswer(bool headerSent);
   void SendStoreHeader();
   void StartWorker();
   void TimeOut(const TimerSpec& timer);

@@ -5,7 +5,9 @@
 namespace lorvane {
 
 namespace {
-bool IsDroppedControl(unsigned char b) { return b == 7 || b == 8 || b == 13; }
+bool IsDroppedControl(unsigned char b) {
+  return b == 7 || b == 8 || b == 13;
+}
 }  // namespace
 
 std::string ProgramCharsFromPostedText(std::string_view text) {
