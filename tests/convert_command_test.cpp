@@ -1,7 +1,6 @@
 // lorvane-cli convert, run as a program: the logo the load command makes, and refusals
 // that leave no output file behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 
 #include "imaging/download_image.h"
 #include "imaging/load_command.h"
+#include "support/cli_run.h"
 #include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
 
@@ -24,27 +24,8 @@ using testing_support::Rgb;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs lorvane-cli with `args`, standard output and error into files of `dir`.
-Outcome RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string command = "'" LORVANE_CLI_PATH "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  const std::string outPath = dir.dir() + "/.stdout", errPath = dir.dir() + "/.stderr";
-  command += " >'" + outPath + "' 2>'" + errPath + "' </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome o;
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const Bytes out = ReadBytes(outPath), err = ReadBytes(errPath);
-  o.out.assign(out.begin(), out.end());
-  o.err.assign(err.begin(), err.end());
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return o;
-}
+using Outcome = testing_support::CliOutcome;
+using testing_support::RunCliIn;
 
 // The logo the load command packs for `path`.
 Bytes LogoFromLoadCommand(const std::string& path) {
@@ -68,7 +49,7 @@ TEST(ConvertCommand, WritesTheLogoTheLoadCommandMakes) {
   testing_support::WriteJpeg(dir.Path("in.jpg"), 40, 30, 3, fn);
   WriteBytes(dir.Path("in.pcx"), testing_support::PcxBytes(333));
   for (const char* name : {"in.bmp", "in.jpg", "in.pcx"}) {
-    const Outcome o = RunCli(dir, {"convert", dir.Path(name), dir.Path("out.pcx")});
+    const Outcome o = RunCliIn(dir, {"convert", dir.Path(name), dir.Path("out.pcx")});
     EXPECT_EQ(o.status, 0) << name << ": " << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
@@ -92,7 +73,7 @@ TEST_P(ConvertRefusal, ExitsOneWithTheMessageAndLeavesTheOutputAlone) {
   ScratchDir dir;
   if (!c.bytes.empty()) WriteBytes(dir.Path(c.file), c.bytes);
   // A fresh output name is not created; an existing output file keeps its bytes.
-  const Outcome fresh = RunCli(dir, {"convert", dir.Path(c.file), dir.Path("new.pcx")});
+  const Outcome fresh = RunCliIn(dir, {"convert", dir.Path(c.file), dir.Path("new.pcx")});
   EXPECT_EQ(fresh.status, 1);
   std::string message = c.message;
   if (const size_t at = message.find("{}"); at != std::string::npos)
@@ -100,7 +81,7 @@ TEST_P(ConvertRefusal, ExitsOneWithTheMessageAndLeavesTheOutputAlone) {
   EXPECT_EQ(fresh.err, message + "\n");
   const Bytes before{1, 2, 3};
   WriteBytes(dir.Path("old.pcx"), before);
-  const Outcome over = RunCli(dir, {"convert", dir.Path(c.file), dir.Path("old.pcx")});
+  const Outcome over = RunCliIn(dir, {"convert", dir.Path(c.file), dir.Path("old.pcx")});
   EXPECT_EQ(over.status, 1);
   EXPECT_EQ(ReadBytes(dir.Path("old.pcx")), before);
   std::vector<std::string> expected{"old.pcx"};
@@ -134,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConvertCommand, UsageErrorsAndHelp) {
   ScratchDir dir;
-  EXPECT_EQ(RunCli(dir, {"convert"}).status, 2);
-  EXPECT_EQ(RunCli(dir, {"convert", "a.bmp"}).status, 2);
-  EXPECT_EQ(RunCli(dir, {"convert", "a.bmp", "b.pcx", "c"}).status, 2);
-  const Outcome help = RunCli(dir, {"convert", "--help"});
+  EXPECT_EQ(RunCliIn(dir, {"convert"}).status, 2);
+  EXPECT_EQ(RunCliIn(dir, {"convert", "a.bmp"}).status, 2);
+  EXPECT_EQ(RunCliIn(dir, {"convert", "a.bmp", "b.pcx", "c"}).status, 2);
+  const Outcome help = RunCliIn(dir, {"convert", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: lorvane-cli convert IMAGE OUT.pcx"), std::string::npos);
 }
@@ -146,7 +127,7 @@ TEST(ConvertCommand, UnwritableOutputFolderFailsCleanly) {
   ScratchDir dir;
   WriteBytes(dir.Path("in.pcx"), testing_support::PcxBytes(64));
   const Outcome o =
-      RunCli(dir, {"convert", dir.Path("in.pcx"), dir.Path("no-such-folder/out.pcx")});
+      RunCliIn(dir, {"convert", dir.Path("in.pcx"), dir.Path("no-such-folder/out.pcx")});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("cannot create a file in"), std::string::npos) << o.err;
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.pcx"});

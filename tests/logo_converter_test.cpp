@@ -63,14 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConvertToLogo, Uniform64PictureIsThe144ByteFile) {
   const Picture p = Picture24(16, 4, [](int, int) { return Rgb{64, 64, 64}; });
-  Bytes expected(128, 0);
-  const Bytes start{0x0A, 5, 1, 1, 0, 0, 0, 0, 0x0F, 0, 0x03, 0, 96, 0, 96, 0};
-  std::copy(start.begin(), start.end(), expected.begin());
-  for (int i = 0; i < 16; ++i)
-    expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
-  expected[65] = 1;
-  expected[66] = 4;
-  expected[68] = 1;
+  Bytes expected = testing_support::LogoHeader16x4();
   const Bytes body{0xC2, 0x55, 0xC2, 0x00, 0xC2, 0xAA, 0xC2, 0x00,
                    0xC2, 0x55, 0xC2, 0x00, 0xC2, 0xAA, 0xC2, 0x00};
   expected.insert(expected.end(), body.begin(), body.end());

@@ -1,7 +1,6 @@
 // lorvane-cli pack, run as a program: the listing on standard output, refusals on
 // standard error, the download image in IMAGE.bin.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "imaging/download_image.h"
 #include "imaging/load_command.h"
+#include "support/cli_run.h"
 #include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
 
@@ -23,25 +23,8 @@ using testing_support::Rgb;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd '" + dir.dir() + "' && '" LORVANE_CLI_PATH "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >.stdout 2>.stderr </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome o;
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const Bytes out = ReadBytes(dir.Path(".stdout")), err = ReadBytes(dir.Path(".stderr"));
-  o.out.assign(out.begin(), out.end());
-  o.err.assign(err.begin(), err.end());
-  std::remove(dir.Path(".stdout").c_str());
-  std::remove(dir.Path(".stderr").c_str());
-  return o;
-}
+using Outcome = testing_support::CliOutcome;
+using testing_support::RunCliIn;
 
 class PackCommand : public ::testing::Test {
  protected:
@@ -75,7 +58,7 @@ TEST_F(PackCommand, ListsAndPacksLikeTheLoadCommand) {
   const std::vector<std::string> files{"photo.bmp", "mark.pcx", "photo.jpg"};
   std::vector<std::string> args{"pack", "-o", "image.bin"};
   args.insert(args.end(), files.begin(), files.end());
-  const Outcome o = RunCli(dir_, args);
+  const Outcome o = RunCliIn(dir_, args);
   LoadHere(files);
   ASSERT_EQ(result_.accepted, 3);
   EXPECT_EQ(o.status, 0) << o.err;
@@ -89,7 +72,8 @@ TEST_F(PackCommand, ListsAndPacksLikeTheLoadCommand) {
 }
 
 TEST_F(PackCommand, ARefusedFileDoesNotStopTheOthers) {
-  const Outcome o = RunCli(dir_, {"pack", "-o", "image.bin", "mark.pcx", "deep.pcx", "photo.bmp"});
+  const Outcome o =
+      RunCliIn(dir_, {"pack", "-o", "image.bin", "mark.pcx", "deep.pcx", "photo.bmp"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "Not supported 8bits image file\n");
   EXPECT_NE(o.out.find("0      mark.pcx "), std::string::npos);
@@ -99,7 +83,7 @@ TEST_F(PackCommand, ARefusedFileDoesNotStopTheOthers) {
 }
 
 TEST_F(PackCommand, AMissingFileEndsTheLoadAndTheRestIsReported) {
-  const Outcome o = RunCli(dir_, {"pack", "mark.pcx", "gone.bmp", "photo.bmp"});
+  const Outcome o = RunCliIn(dir_, {"pack", "mark.pcx", "gone.bmp", "photo.bmp"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "File not found.\nlorvane-cli pack: not loaded: photo.bmp\n");
   EXPECT_NE(o.out.find("Total : 5000 Bytes\n"), std::string::npos);
@@ -113,11 +97,11 @@ TEST_F(PackCommand, UsageErrors) {
         {"pack", "-o", "x.bin"},
         {"pack", "--bogus", "mark.pcx"},
         {"pack", "-o", "a.bin", "-o", "b.bin", "mark.pcx"}}) {
-    const Outcome o = RunCli(dir_, args);
+    const Outcome o = RunCliIn(dir_, args);
     EXPECT_EQ(o.status, 2) << args.size();
     EXPECT_EQ(o.out, "");
   }
-  const Outcome help = RunCli(dir_, {"pack", "--help"});
+  const Outcome help = RunCliIn(dir_, {"pack", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: lorvane-cli pack"), std::string::npos);
 }

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "support/image_fixtures.h"
+
 namespace lorvane {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
 
 Bytes Repeat(size_t n, uint8_t b) {
   return Bytes(n, b);
@@ -62,14 +64,7 @@ TEST(RunLength, RefusesInsteadOfWritingPastTheOutput) {
 TEST(PcxHeader, HoldsTheFieldsOfAOneBitLogo) {
   Bytes h(kPcxHeaderSize, 0xEE);
   WritePcxHeader(h, 16, 4, PcxRowStride(16));
-  Bytes expected(kPcxHeaderSize, 0);
-  const Bytes start{0x0A, 5, 1, 1, 0, 0, 0, 0, 0x0F, 0, 0x03, 0, 96, 0, 96, 0};
-  std::copy(start.begin(), start.end(), expected.begin());
-  for (int i = 0; i < 16; ++i)
-    expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
-  expected[65] = 1;
-  expected[66] = 4;
-  expected[68] = 1;
+  const Bytes expected = testing_support::LogoHeader16x4();
   EXPECT_EQ(h, expected);
 }
 

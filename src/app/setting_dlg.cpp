@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/core_texts.h"
 
 namespace lorvane::app {
@@ -58,21 +60,17 @@ void CSettingDlg::BuildWidgets() {
   xonXoff_ = new QCheckBox(QStringLiteral("XON/XOFF"), group);
   baud_->setToolTip(tr("QN-T350 Series does not support 19,200bps and 57,600bps"));
 
+  // One row a setting, in the dialog's order; the label's shortcut focuses its field.
+  const std::pair<QString, QWidget*> rows[] = {
+      {tr("&Port:"), port_},     {tr("&Baud Rate:"), baud_},     {tr("&Data Bits:"), dataBits_},
+      {tr("P&arity:"), parity_}, {tr("&Stop Bits:"), stopBits_}, {tr("F&low:"), dtrDsr_},
+      {QString(), rtsCts_},      {QString(), xonXoff_}};
   auto* grid = new QGridLayout(group);
-  grid->addWidget(RightLabel(tr("&Port:"), port_, group), 0, 0);
-  grid->addWidget(port_, 0, 1);
-  grid->addWidget(RightLabel(tr("&Baud Rate:"), baud_, group), 1, 0);
-  grid->addWidget(baud_, 1, 1);
-  grid->addWidget(RightLabel(tr("&Data Bits:"), dataBits_, group), 2, 0);
-  grid->addWidget(dataBits_, 2, 1);
-  grid->addWidget(RightLabel(tr("P&arity:"), parity_, group), 3, 0);
-  grid->addWidget(parity_, 3, 1);
-  grid->addWidget(RightLabel(tr("&Stop Bits:"), stopBits_, group), 4, 0);
-  grid->addWidget(stopBits_, 4, 1);
-  grid->addWidget(RightLabel(tr("F&low:"), dtrDsr_, group), 5, 0);
-  grid->addWidget(dtrDsr_, 5, 1);
-  grid->addWidget(rtsCts_, 6, 1);
-  grid->addWidget(xonXoff_, 7, 1);
+  int row = 0;
+  for (const auto& [label, field] : rows) {
+    if (!label.isEmpty()) grid->addWidget(RightLabel(label, field, group), row, 0);
+    grid->addWidget(field, row++, 1);
+  }
 
   ok_ = new QPushButton(tr("OK"), this);
   ok_->setDefault(true);

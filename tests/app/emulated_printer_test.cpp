@@ -14,6 +14,7 @@
 #include "app/tkpp_app.h"
 #include "app/tkpp_view.h"
 #include "config/port_list.h"
+#include "support/emulator_road.h"
 #include "support/test_env.h"
 
 using namespace lorvane;
@@ -64,10 +65,6 @@ void EmulatedPrinterTest::wholeRoadByTheWindow() {
   QVERIFY2(printer.Start(simulator_, out.path(), &error), qPrintable(error));
   printer.PutFirstInPortList();
 
-  const QString samples = QStringLiteral(LORVANE_SAMPLES_DIR);
-  std::vector<std::string> files = {(samples + "/mark-1bit.pcx").toStdString(),
-                                    (samples + "/mark-24bit.bmp").toStdString(),
-                                    (samples + "/mark-photo.jpg").toStdString()};
   QThread* promptThread = nullptr;
   int prompts = 0;
   bool progressShownBeforePrompt = false;
@@ -75,17 +72,7 @@ void EmulatedPrinterTest::wholeRoadByTheWindow() {
   // The window's own dialogs stand aside for scripted answers; everything else is real.
   auto script = [&](GuiFrontEnd& front) {
     DialogHooks& hooks = front.hooks();
-    hooks.askNewConnection = [](NewConnectionForm& form) {
-      form.portIndex = 0;  // the emulator, first in the list
-      form.modelIndex = 0;
-      return true;
-    };
-    hooks.chooseImageFile = [&](const std::string&) -> std::optional<std::string> {
-      if (files.empty()) return std::nullopt;
-      std::string next = files.front();
-      files.erase(files.begin());
-      return next;
-    };
+    ScriptEmulatorRoad(hooks, {"mark-1bit.pcx", "mark-24bit.bmp", "mark-photo.jpg"});
     hooks.askYesNo = [&](const UserMessage&) {
       promptThread = QThread::currentThread();
       progressShownBeforePrompt = front.progressDialog() && front.progressDialog()->isVisible();

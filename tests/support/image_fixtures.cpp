@@ -163,6 +163,18 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
   std::fclose(file);
 }
 
+Bytes LogoHeader16x4() {
+  Bytes expected(128, 0);
+  const Bytes start{0x0A, 5, 1, 1, 0, 0, 0, 0, 0x0F, 0, 0x03, 0, 96, 0, 96, 0};
+  std::copy(start.begin(), start.end(), expected.begin());
+  for (int i = 0; i < 16; ++i)
+    expected[16 + 3 * i] = expected[17 + 3 * i] = expected[18 + 3 * i] = uint8_t(15 - i);
+  expected[65] = 1;
+  expected[66] = 4;
+  expected[68] = 1;
+  return expected;
+}
+
 Bytes PcxBytes(size_t size, uint8_t bits, uint8_t fill) {
   Bytes b(size, fill);
   if (size > 0) b[0] = 0x0A;

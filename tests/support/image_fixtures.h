@@ -74,6 +74,11 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
 // A PCX file with bits-per-pixel byte `bits` and `size` bytes in all (at least 4).
 Bytes PcxBytes(size_t size, uint8_t bits = 1, uint8_t fill = 0x5A);
 
+// The 128-byte header of a 16 x 4 one-bit logo, written out field by field: marker, version
+// 5, run-length, 1 bit; last column 15, last row 3; 96 dpi; the grey ramp colour map; one
+// plane of 4 bytes a line; palette information 1.
+Bytes LogoHeader16x4();
+
 // The raster rows of a PCX logo (header fields width, height, bytes per line), decoded
 // from its run-length body. Nothing when the body is malformed or the wrong length.
 std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx);

@@ -18,9 +18,11 @@
 #include "app/status_panes.h"
 #include "app/tkpp_app.h"
 #include "app/tkpp_view.h"
+#include "support/emulator_road.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
+using lorvane::app::testing::ScriptEmulatorRoad;
 
 namespace {
 
@@ -61,24 +63,10 @@ int main(int argc, char* argv[]) {
   }
   printer.PutFirstInPortList();
 
-  const QString samples = QStringLiteral(LORVANE_SAMPLES_DIR);
-  std::vector<std::string> files = {(samples + "/mark-1bit.pcx").toStdString(),
-                                    (samples + "/mark-8bit.bmp").toStdString(),
-                                    (samples + "/mark-photo.jpg").toStdString()};
   bool answered = false;
   auto app = std::make_unique<CTKPPApp>(language, [&](WindowServices s) {
     DialogHooks& hooks = dynamic_cast<GuiFrontEnd&>(s.questions).hooks();
-    hooks.askNewConnection = [](NewConnectionForm& form) {
-      form.portIndex = 0;
-      form.modelIndex = 0;
-      return true;
-    };
-    hooks.chooseImageFile = [&](const std::string&) -> std::optional<std::string> {
-      if (files.empty()) return std::nullopt;
-      std::string next = files.front();
-      files.erase(files.begin());
-      return next;
-    };
+    ScriptEmulatorRoad(hooks, {"mark-1bit.pcx", "mark-8bit.bmp", "mark-photo.jpg"});
     hooks.askYesNo = [&](const UserMessage&) { return answered = true; };
     return MakeLogoStationControl(s);
   });

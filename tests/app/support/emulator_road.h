@@ -1,0 +1,35 @@
+#pragma once
+// Scripted dialogs for the whole road through the emulated printer, which stands first in
+// the port list: the Port Setting dialog takes it with the first printer model, and the
+// image dialog hands out the given sample files in turn, then cancels.
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/gui_front_end.h"
+
+namespace lorvane::app::testing {
+
+inline void ScriptEmulatorRoad(DialogHooks& hooks, std::initializer_list<const char*> samples) {
+  std::vector<std::string> files;
+  for (const char* name : samples)
+    files.push_back((QStringLiteral(LORVANE_SAMPLES_DIR) + "/" + name).toStdString());
+  hooks.askNewConnection = [](NewConnectionForm& form) {
+    form.portIndex = 0;
+    form.modelIndex = 0;
+    return true;
+  };
+  hooks.chooseImageFile =
+      [files = std::move(files)](const std::string&) mutable -> std::optional<std::string> {
+    if (files.empty()) return std::nullopt;
+    std::string next = files.front();
+    files.erase(files.begin());
+    return next;
+  };
+}
+
+}  // namespace lorvane::app::testing
