@@ -167,7 +167,7 @@
     </message>
 </context>
 <context>
-    <name>lorvane::app::CTKPPApp</name>
+    <name>lorvane::app::Application</name>
     <message>
         <source>The file is too large to open.</source>
         <translation>ファイルが大きすぎるため開けません。</translation>
@@ -182,7 +182,7 @@
     </message>
 </context>
 <context>
-    <name>lorvane::app::CTKPPDoc</name>
+    <name>lorvane::app::LogDocument</name>
     <message>
         <source>Untitled</source>
         <translation>無題</translation>

@@ -14,7 +14,7 @@
 #include "app/new_connection_dlg.h"
 #include "app/setting_dlg.h"
 #include "app/status_panes.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 
 namespace lorvane::app {
 
@@ -26,7 +26,7 @@ QString ImageFileFilter() {
       "*.[jJ][pP][eE][gG])");
 }
 
-GuiFrontEnd::GuiFrontEnd(CTKPPView& view, StatusPanes& panes)
+GuiFrontEnd::GuiFrontEnd(TerminalView& view, StatusPanes& panes)
     : QObject(&view), view_(view), panes_(panes), hooks_(RealDialogs()) {}
 
 GuiFrontEnd::~GuiFrontEnd() {

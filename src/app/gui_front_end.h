@@ -25,7 +25,7 @@ class QWidget;
 
 namespace lorvane::app {
 
-class CTKPPView;
+class TerminalView;
 class StatusPanes;
 
 // The window's answers to the modal questions; each can be replaced (the tests script them).
@@ -46,7 +46,7 @@ class GuiFrontEnd : public QObject,
   Q_OBJECT
  public:
   // Lives on the thread that creates it, which must be the user-interface thread.
-  GuiFrontEnd(CTKPPView& view, StatusPanes& panes);
+  GuiFrontEnd(TerminalView& view, StatusPanes& panes);
   ~GuiFrontEnd() override;
 
   // Where timer ticks go (the station's tick entry point).
@@ -88,7 +88,7 @@ class GuiFrontEnd : public QObject,
   QWidget* DialogParent() const;
   DialogHooks RealDialogs();
 
-  CTKPPView& view_;
+  TerminalView& view_;
   StatusPanes& panes_;
   DialogHooks hooks_;
   std::function<void(int)> onTick_;

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "app/application.h"
 #include "app/emulated_printer.h"
 #include "app/language.h"
 #include "app/logo_station_control.h"
-#include "app/tkpp_app.h"
 #include "version.h"
 
 namespace {
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
   lorvane::app::EmulatedPrinter printer;
   if (options.emulatedPrinter && !StartEmulatedPrinter(printer)) return 1;
 
-  lorvane::app::CTKPPApp lorvaneApp(*language, lorvane::app::MakeLogoStationControl);
+  lorvane::app::Application lorvaneApp(*language, lorvane::app::MakeLogoStationControl);
   if (!lorvaneApp.InitInstance(options.file)) return 1;
   return QApplication::exec();
 }

@@ -2,7 +2,7 @@
 // The main frame: a 670 x 450 window titled with the product's name, with the menu bar, the
 // toolbar of 30 x 30 buttons and the status bar. It owns one action per command; the menus,
 // the toolbar and the shortcut table share them. Commands are wired by the application
-// (tkpp_app.h); the frame itself only shows and hides its bars and shows prompts.
+// (application.h); the frame itself only shows and hides its bars and shows prompts.
 
 #include <QMainWindow>
 

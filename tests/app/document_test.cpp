@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/tkpp_doc.h"
+#include "app/log_document.h"
 #include "support/app_fixture.h"
 #include "terminal/terminal_keys.h"
 

@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/application.h"
 #include "app/emulated_printer.h"
 #include "app/gui_front_end.h"
 #include "app/logo_station_control.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
-#include "app/tkpp_app.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 #include "config/port_list.h"
 #include "support/emulator_road.h"
 #include "support/test_env.h"
@@ -68,7 +68,7 @@ void EmulatedPrinterTest::wholeRoadByTheWindow() {
   QThread* promptThread = nullptr;
   int prompts = 0;
   bool progressShownBeforePrompt = false;
-  std::unique_ptr<CTKPPApp> app;
+  std::unique_ptr<Application> app;
   // The window's own dialogs stand aside for scripted answers; everything else is real.
   auto script = [&](GuiFrontEnd& front) {
     DialogHooks& hooks = front.hooks();
@@ -81,7 +81,7 @@ void EmulatedPrinterTest::wholeRoadByTheWindow() {
     };
     hooks.askLogoNumber = [] { return std::optional<int>(2); };
   };
-  app = std::make_unique<CTKPPApp>(Language::English, [&](WindowServices s) {
+  app = std::make_unique<Application>(Language::English, [&](WindowServices s) {
     script(dynamic_cast<GuiFrontEnd&>(s.questions));
     return MakeLogoStationControl(s);
   });

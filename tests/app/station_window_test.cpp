@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/application.h"
 #include "app/logo_station_control.h"
 #include "app/main_frame.h"
 #include "app/setting_dlg.h"
 #include "app/status_panes.h"
-#include "app/tkpp_app.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 #include "config/settings_store.h"
 #include "support/scripted_questions.h"
 #include "support/test_env.h"
@@ -38,7 +38,7 @@ struct StationWindow {
     qputenv("LORVANE_SERIALCOMM",
             QByteArray("COM7=") + QByteArray::fromStdString(pty.devicePath()));
     if (connectAtStart) AnswerPortSettingWith(0);
-    app = std::make_unique<CTKPPApp>(Language::English, [this](WindowServices s) {
+    app = std::make_unique<Application>(Language::English, [this](WindowServices s) {
       return MakeLogoStationControl({s.host, s.timers, s.progress, questions});
     });
     started = app->InitInstance();
@@ -77,7 +77,7 @@ struct StationWindow {
   ScopedSettingsHome home;
   PtyPrinter pty;
   ScriptedQuestions questions;
-  std::unique_ptr<CTKPPApp> app;
+  std::unique_ptr<Application> app;
   bool started = false;
 };
 
@@ -123,7 +123,7 @@ void StationWindowTest::startConnectsThroughPortSetting() {
 void StationWindowTest::typedKeysReachTheLineOnlyWhileOpen() {
   StationWindow w(true);
   QTRY_VERIFY(!w.log().empty());
-  CTKPPView& view = w.app->view();
+  TerminalView& view = w.app->view();
   QTest::keyClicks(&view, QStringLiteral("hi"));
   QTest::keyClick(&view, Qt::Key_Return);
   QTest::keyClick(&view, Qt::Key_D, Qt::ControlModifier);

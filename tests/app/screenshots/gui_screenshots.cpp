@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/application.h"
 #include "app/emulated_printer.h"
 #include "app/gui_front_end.h"
 #include "app/language.h"
 #include "app/logo_station_control.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
-#include "app/tkpp_app.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 #include "support/emulator_road.h"
 
 using namespace lorvane;
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
   printer.PutFirstInPortList();
 
   bool answered = false;
-  auto app = std::make_unique<CTKPPApp>(language, [&](WindowServices s) {
+  auto app = std::make_unique<Application>(language, [&](WindowServices s) {
     DialogHooks& hooks = dynamic_cast<GuiFrontEnd&>(s.questions).hooks();
     ScriptEmulatorRoad(hooks, {"mark-1bit.pcx", "mark-8bit.bmp", "mark-photo.jpg"});
     hooks.askYesNo = [&](const UserMessage&) { return answered = true; };

@@ -10,7 +10,7 @@ AppFixture::AppFixture(Language language, const QString& fileArgument) {
       if (app) frameVisibleAtNewConnection = app->frame().isVisible();
     };
   };
-  app = std::make_unique<CTKPPApp>(language, factory.factory());
+  app = std::make_unique<Application>(language, factory.factory());
   ShellDialogs& d = app->dialogs();
   d.chooseOpenPath = [this] {
     ++openAsked;

@@ -7,9 +7,9 @@
 
 #include <memory>
 
+#include "app/application.h"
 #include "app/main_frame.h"
-#include "app/tkpp_app.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 #include "support/fake_station.h"
 
 namespace lorvane::app::testing {
@@ -18,7 +18,7 @@ struct AppFixture {
   explicit AppFixture(Language language = Language::English, const QString& fileArgument = {});
 
   CMainFrame& frame() const { return app->frame(); }
-  CTKPPView& view() const { return app->view(); }
+  TerminalView& view() const { return app->view(); }
   QAction* action(CommandId id) const { return frame().action(id); }
   std::string log() const { return view().LogBytes(); }
   // Makes the frame the active window, so that its shortcuts work.
@@ -26,7 +26,7 @@ struct AppFixture {
 
   FakeStationFactory factory;
   FakeStation* station = nullptr;
-  std::unique_ptr<CTKPPApp> app;
+  std::unique_ptr<Application> app;
   bool started = false;
   bool frameVisibleAtNewConnection = true;
 

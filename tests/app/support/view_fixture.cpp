@@ -9,7 +9,7 @@ ViewFixture::ViewFixture(LogEncoding encoding, bool localEcho, bool newLine)
     : window(std::make_unique<QWidget>()) {
   auto* layout = new QVBoxLayout(window.get());
   panes = new StatusPanes(window.get());
-  view = new CTKPPView(*panes, encoding, window.get());
+  view = new TerminalView(*panes, encoding, window.get());
   layout->addWidget(view);
   layout->addWidget(panes);
   view->AttachStation(factory.factory());

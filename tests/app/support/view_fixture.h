@@ -5,7 +5,7 @@
 
 #include "app/gui_front_end.h"
 #include "app/status_panes.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 #include "support/fake_station.h"
 
 namespace lorvane::app::testing {
@@ -21,7 +21,7 @@ struct ViewFixture {
 
   std::unique_ptr<QWidget> window;
   StatusPanes* panes = nullptr;
-  CTKPPView* view = nullptr;
+  TerminalView* view = nullptr;
   FakeStationFactory factory;
   FakeStation* station = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -59,7 +59,7 @@ class TerminalEdit {
 
 }  // namespace
 
-CTKPPView::CTKPPView(StatusPanes& panes, LogEncoding encoding, QWidget* parent)
+TerminalView::TerminalView(StatusPanes& panes, LogEncoding encoding, QWidget* parent)
     : QPlainTextEdit(parent), decoder_(encoding), panes_(panes) {
   frontEnd_ = new GuiFrontEnd(*this, panes_);
   // Long lines wrap at the window's edge; there is no horizontal scrolling.
@@ -70,11 +70,11 @@ CTKPPView::CTKPPView(StatusPanes& panes, LogEncoding encoding, QWidget* parent)
   setFont(TerminalFont());
 }
 
-CTKPPView::~CTKPPView() {
+TerminalView::~TerminalView() {
   DetachStation();
 }
 
-void CTKPPView::AttachStation(const StationFactory& factory) {
+void TerminalView::AttachStation(const StationFactory& factory) {
   Q_ASSERT(!station_);
   station_ = factory(WindowServices{*frontEnd_, *frontEnd_, *frontEnd_, *frontEnd_});
   frontEnd_->SetTickHandler([this](int id) {
@@ -82,14 +82,14 @@ void CTKPPView::AttachStation(const StationFactory& factory) {
   });
 }
 
-void CTKPPView::DetachStation() {
+void TerminalView::DetachStation() {
   if (!station_) return;
   frontEnd_->Shutdown();
   frontEnd_->SetTickHandler({});
   station_.reset();
 }
 
-QFont CTKPPView::TerminalFont() {
+QFont TerminalView::TerminalFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
@@ -101,14 +101,14 @@ QFont CTKPPView::TerminalFont() {
   return font;
 }
 
-void CTKPPView::OnInitialUpdate() {
+void TerminalView::OnInitialUpdate() {
   setFont(TerminalFont());
   // Tab stops every eight average characters.
   setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
   if (station_) station_->NewConnection();
 }
 
-TerminalOptions CTKPPView::Options() const {
+TerminalOptions TerminalView::Options() const {
   if (!station_) return {};
   const ConnectionSettings& s = station_->settings();
   return {s.localEcho != 0, s.newLine != 0};
@@ -116,7 +116,7 @@ TerminalOptions CTKPPView::Options() const {
 
 // ---- the character paths ----
 
-void CTKPPView::AppendProgramChars(std::string_view chars) {
+void TerminalView::AppendProgramChars(std::string_view chars) {
   const TerminalOptions options = Options();
   std::string pending;  // characters to append, gathered so a burst is one insertion
   MoveCaretToEnd();
@@ -127,7 +127,7 @@ void CTKPPView::AppendProgramChars(std::string_view chars) {
   AppendBytes(pending);
 }
 
-void CTKPPView::TypeChar(uint8_t c) {
+void TerminalView::TypeChar(uint8_t c) {
   if (station_) station_->SendTypedChar(c);
   std::string pending;
   MoveCaretToEnd();
@@ -135,7 +135,7 @@ void CTKPPView::TypeChar(uint8_t c) {
   AppendBytes(pending);
 }
 
-void CTKPPView::ApplyEffect(LogEffect effect, uint8_t c, std::string& pendingBytes) {
+void TerminalView::ApplyEffect(LogEffect effect, uint8_t c, std::string& pendingBytes) {
   switch (effect) {
     case LogEffect::Insert:
       pendingBytes.push_back(static_cast<char>(c));
@@ -158,17 +158,17 @@ void CTKPPView::ApplyEffect(LogEffect effect, uint8_t c, std::string& pendingByt
   }
 }
 
-int CTKPPView::LogLength() const {
+int TerminalView::LogLength() const {
   return document()->characterCount() - 1;
 }
 
-void CTKPPView::MoveCaretToEnd() {
+void TerminalView::MoveCaretToEnd() {
   QTextCursor cursor = textCursor();
   cursor.movePosition(QTextCursor::End);
   setTextCursor(cursor);
 }
 
-void CTKPPView::AppendBytes(std::string_view bytes) {
+void TerminalView::AppendBytes(std::string_view bytes) {
   if (bytes.empty()) return;
   // The open bytes of the last append are decoded again only if they still end the log.
   const QString tail = ToQString(decoder_.OpenTailText());
@@ -185,7 +185,7 @@ void CTKPPView::AppendBytes(std::string_view bytes) {
   InsertAtEnd(ToQString(change.text));
 }
 
-void CTKPPView::InsertAtEnd(QString text) {
+void TerminalView::InsertAtEnd(QString text) {
   QTextDocument* doc = document();
   QTextBlock block = doc->firstBlock();
   const QTextBlock last = doc->lastBlock();
@@ -216,7 +216,7 @@ void CTKPPView::InsertAtEnd(QString text) {
   ensureCursorVisible();
 }
 
-void CTKPPView::DeleteLastChar() {
+void TerminalView::DeleteLastChar() {
   TerminalEdit edit(document());
   QTextCursor cursor = textCursor();
   cursor.movePosition(QTextCursor::End);
@@ -225,7 +225,7 @@ void CTKPPView::DeleteLastChar() {
   decoder_.Reset();
 }
 
-void CTKPPView::EraseLastDisplayedLine() {
+void TerminalView::EraseLastDisplayedLine() {
   QTextDocument* doc = document();
   const QTextBlock last = doc->lastBlock();
   // Asking for its box lays the block out at the window's width, so its lines are current.
@@ -246,21 +246,21 @@ void CTKPPView::EraseLastDisplayedLine() {
 
 // ---- the log as bytes ----
 
-std::string CTKPPView::LogBytes() const {
+std::string TerminalView::LogBytes() const {
   return EncodeLogText(View(document()->toRawText()), encoding());
 }
 
-void CTKPPView::SetLogBytes(std::string_view bytes) {
+void TerminalView::SetLogBytes(std::string_view bytes) {
   decoder_.Reset();
   setPlainText(ToQString(DecodeLogBytes(bytes, encoding())));
 }
 
-void CTKPPView::ClearLog() {
+void TerminalView::ClearLog() {
   decoder_.Reset();
   clear();
 }
 
-void CTKPPView::PrintLog(QPrinter& printer) {
+void TerminalView::PrintLog(QPrinter& printer) {
   // The terminal font is sized in screen pixels; on paper it keeps the size it has on the
   // screen, not the size of as many printer dots.
   // A copy gets the paged layout of a rich text document, which printing needs.
@@ -273,7 +273,7 @@ void CTKPPView::PrintLog(QPrinter& printer) {
 
 // ---- keyboard, input method, paste ----
 
-bool CTKPPView::event(QEvent* e) {
+bool TerminalView::event(QEvent* e) {
   // The text editor would claim Ctrl+C, Shift+Insert and the like for itself: leave the
   // keys of the shortcut table to their commands.
   if (e->type() == QEvent::ShortcutOverride && IsAccelerator(KeysOf(static_cast<QKeyEvent*>(e)))) {
@@ -283,7 +283,7 @@ bool CTKPPView::event(QEvent* e) {
   return QPlainTextEdit::event(e);
 }
 
-void CTKPPView::keyPressEvent(QKeyEvent* e) {
+void TerminalView::keyPressEvent(QKeyEvent* e) {
   // A shortcut key whose command is greyed arrives here: it does nothing, and is not typed.
   if (IsAccelerator(KeysOf(e))) {
     e->accept();
@@ -299,7 +299,7 @@ void CTKPPView::keyPressEvent(QKeyEvent* e) {
   }
 }
 
-void CTKPPView::inputMethodEvent(QInputMethodEvent* e) {
+void TerminalView::inputMethodEvent(QInputMethodEvent* e) {
   // Composed text goes out as the bytes of its characters, once, and shows as typed keys.
   // The composition itself is not shown in the log.
   for (const char b : EncodeLogText(View(e->commitString()), encoding())) {
@@ -308,7 +308,7 @@ void CTKPPView::inputMethodEvent(QInputMethodEvent* e) {
   e->accept();
 }
 
-void CTKPPView::insertFromMimeData(const QMimeData* source) {
+void TerminalView::insertFromMimeData(const QMimeData* source) {
   // Pasted text is the user's edit: it goes where the caret is and is never sent. It may
   // not grow the log past its limit.
   if (source && source->hasText()) {

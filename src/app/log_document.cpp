@@ -1,21 +1,21 @@
-#include "app/tkpp_doc.h"
+#include "app/log_document.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 #include "terminal/terminal_keys.h"
 
 namespace lorvane::app {
 
-void CTKPPDoc::OnNewDocument() {
+void LogDocument::OnNewDocument() {
   view_.ClearLog();
   path_.clear();
 }
 
-CTKPPDoc::OpenResult CTKPPDoc::ReadLogFile(const QString& path, QString* error) {
+LogDocument::OpenResult LogDocument::ReadLogFile(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = file.errorString();
@@ -33,7 +33,7 @@ CTKPPDoc::OpenResult CTKPPDoc::ReadLogFile(const QString& path, QString* error) 
   return OpenResult::Opened;
 }
 
-bool CTKPPDoc::WriteLogFile(const QString& path, QString* error) {
+bool LogDocument::WriteLogFile(const QString& path, QString* error) {
   const std::string bytes = view_.LogBytes();
   QSaveFile file(path);
   const bool written = file.open(QIODevice::WriteOnly) &&
@@ -48,13 +48,13 @@ bool CTKPPDoc::WriteLogFile(const QString& path, QString* error) {
   return true;
 }
 
-bool CTKPPDoc::SaveModified() {
+bool LogDocument::SaveModified() {
   view_.document()->setModified(false);
   return true;
 }
 
-QString CTKPPDoc::title() const {
-  return path_.isEmpty() ? QCoreApplication::translate("lorvane::app::CTKPPDoc", "Untitled")
+QString LogDocument::title() const {
+  return path_.isEmpty() ? QCoreApplication::translate("lorvane::app::LogDocument", "Untitled")
                          : QFileInfo(path_).fileName();
 }
 

@@ -7,11 +7,11 @@
 
 namespace lorvane::app {
 
-class CTKPPView;
+class TerminalView;
 
-class CTKPPDoc {
+class LogDocument {
  public:
-  explicit CTKPPDoc(CTKPPView& view) : view_(view) {}
+  explicit LogDocument(TerminalView& view) : view_(view) {}
 
   // Clear screen: empties the log and forgets the file.
   void OnNewDocument();
@@ -34,7 +34,7 @@ class CTKPPDoc {
   QString title() const;
 
  private:
-  CTKPPView& view_;
+  TerminalView& view_;
   QString path_;
 };
 

@@ -26,11 +26,11 @@ namespace lorvane::app {
 class GuiFrontEnd;
 class StatusPanes;
 
-class CTKPPView : public QPlainTextEdit {
+class TerminalView : public QPlainTextEdit {
   Q_OBJECT
  public:
-  CTKPPView(StatusPanes& panes, LogEncoding encoding, QWidget* parent = nullptr);
-  ~CTKPPView() override;
+  TerminalView(StatusPanes& panes, LogEncoding encoding, QWidget* parent = nullptr);
+  ~TerminalView() override;
 
   // Builds the station with this window's services; once, before the first initial update.
   void AttachStation(const StationFactory& factory);

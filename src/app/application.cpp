@@ -1,4 +1,4 @@
-#include "app/tkpp_app.h"
+#include "app/application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,10 +12,10 @@
 
 #include "app/about_dlg.h"
 #include "app/core_texts.h"
+#include "app/log_document.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
-#include "app/tkpp_doc.h"
-#include "app/tkpp_view.h"
+#include "app/terminal_view.h"
 
 namespace lorvane::app {
 
@@ -23,25 +23,25 @@ namespace {
 constexpr std::chrono::milliseconds kIdleUpdatePeriod{100};
 }
 
-CTKPPApp::CTKPPApp(Language language, StationFactory factory)
+Application::Application(Language language, StationFactory factory)
     : language_(language), factory_(std::move(factory)), dialogs_(RealDialogs()) {}
 
-CTKPPApp::~CTKPPApp() {
+Application::~Application() {
   idleUpdate_.stop();
   // The station's threads are joined while the window still exists to answer them.
   if (view_) view_->DetachStation();
 }
 
-bool CTKPPApp::InitInstance(const QString& fileArgument) {
+bool Application::InitInstance(const QString& fileArgument) {
   frame_ = std::make_unique<CMainFrame>(language_);
-  view_ = new CTKPPView(frame_->panes(), LogEncodingFor(language_), frame_.get());
+  view_ = new TerminalView(frame_->panes(), LogEncodingFor(language_), frame_.get());
   frame_->setCentralWidget(view_);
   view_->AttachStation(factory_);
-  doc_ = std::make_unique<CTKPPDoc>(*view_);
+  doc_ = std::make_unique<LogDocument>(*view_);
   WireCommands();
   UpdateCommandStates();
   idleUpdate_.start(kIdleUpdatePeriod);
-  connect(&idleUpdate_, &QTimer::timeout, this, &CTKPPApp::UpdateCommandStates);
+  connect(&idleUpdate_, &QTimer::timeout, this, &Application::UpdateCommandStates);
 
   if (!fileArgument.isEmpty() && !OpenFile(fileArgument)) return false;
   if (fileArgument.isEmpty()) view_->OnInitialUpdate();
@@ -50,7 +50,7 @@ bool CTKPPApp::InitInstance(const QString& fileArgument) {
   return true;
 }
 
-void CTKPPApp::WireCommands() {
+void Application::WireCommands() {
   CMainFrame& f = *frame_;
   auto on = [&f, this](CommandId id, auto handler) {
     connect(f.action(id), &QAction::triggered, this, handler);
@@ -68,11 +68,11 @@ void CTKPPApp::WireCommands() {
   on(CommandId::SerialSetting, station(&StationControl::SerialPortSetting));
   on(CommandId::NewConnection, station(&StationControl::NewConnection));
   on(CommandId::LogoTestPrint, station(&StationControl::LogoTestPrint));
-  on(CommandId::ClearScreen, &CTKPPApp::OnFileNew);
-  on(CommandId::Open, &CTKPPApp::OnFileOpen);
-  on(CommandId::Save, &CTKPPApp::OnFileSave);
-  on(CommandId::Print, &CTKPPApp::OnFilePrint);
-  on(CommandId::About, &CTKPPApp::OnAppAbout);
+  on(CommandId::ClearScreen, &Application::OnFileNew);
+  on(CommandId::Open, &Application::OnFileOpen);
+  on(CommandId::Save, &Application::OnFileSave);
+  on(CommandId::Print, &Application::OnFilePrint);
+  on(CommandId::About, &Application::OnAppAbout);
   connect(f.action(CommandId::Exit), &QAction::triggered, &f, &QWidget::close);
   connect(f.action(CommandId::Copy), &QAction::triggered, view_, &QPlainTextEdit::copy);
   connect(f.action(CommandId::Cut), &QAction::triggered, view_, &QPlainTextEdit::cut);
@@ -80,11 +80,11 @@ void CTKPPApp::WireCommands() {
   connect(f.action(CommandId::Undo), &QAction::triggered, view_, &QPlainTextEdit::undo);
   // Next and previous pane: the frame has a single pane, so they do nothing.
   for (QMenu* menu : f.menus()) {
-    connect(menu, &QMenu::aboutToShow, this, &CTKPPApp::UpdateCommandStates);
+    connect(menu, &QMenu::aboutToShow, this, &Application::UpdateCommandStates);
   }
 }
 
-void CTKPPApp::UpdateCommandStates() {
+void Application::UpdateCommandStates() {
   if (!frame_ || !view_) return;
   CMainFrame& f = *frame_;
   if (StationControl* s = view_->station()) {
@@ -105,14 +105,14 @@ void CTKPPApp::UpdateCommandStates() {
 
 // ---- shell commands ----
 
-void CTKPPApp::OnFileNew() {
+void Application::OnFileNew() {
   doc_->SaveModified();
   doc_->OnNewDocument();
   view_->OnInitialUpdate();
   UpdateCommandStates();
 }
 
-void CTKPPApp::OnFileOpen() {
+void Application::OnFileOpen() {
   const QString path = dialogs_.chooseOpenPath();
   if (path.isEmpty()) return;
   doc_->SaveModified();
@@ -120,17 +120,17 @@ void CTKPPApp::OnFileOpen() {
   UpdateCommandStates();
 }
 
-bool CTKPPApp::OpenFile(const QString& path) {
+bool Application::OpenFile(const QString& path) {
   QString error;
   switch (doc_->ReadLogFile(path, &error)) {
-    case CTKPPDoc::OpenResult::Opened:
+    case LogDocument::OpenResult::Opened:
       view_->OnInitialUpdate();
       return true;
-    case CTKPPDoc::OpenResult::TooLarge:
+    case LogDocument::OpenResult::TooLarge:
       // The log keeps what it had: a refused file must not cost the user the text.
       dialogs_.showError(tr("The file is too large to open.") + QLatin1Char('\n') + path);
       return false;
-    case CTKPPDoc::OpenResult::Failed:
+    case LogDocument::OpenResult::Failed:
       dialogs_.showError(tr("Failed to open document.") + QLatin1Char('\n') + path +
                          QStringLiteral(": ") + error);
       return false;
@@ -138,7 +138,7 @@ bool CTKPPApp::OpenFile(const QString& path) {
   return false;
 }
 
-void CTKPPApp::OnFileSave() {
+void Application::OnFileSave() {
   QString path = doc_->pathName();
   if (path.isEmpty()) path = dialogs_.chooseSavePath(doc_->title());
   if (path.isEmpty()) return;
@@ -149,18 +149,18 @@ void CTKPPApp::OnFileSave() {
   }
 }
 
-void CTKPPApp::OnFilePrint() {
+void Application::OnFilePrint() {
   QPrinter printer(QPrinter::HighResolution);
   if (!dialogs_.setUpPrinter(printer)) return;
   view_->PrintLog(printer);
 }
 
-void CTKPPApp::OnAppAbout() {
+void Application::OnAppAbout() {
   CAboutDlg about(frame_.get());
   about.exec();
 }
 
-ShellDialogs CTKPPApp::RealDialogs() {
+ShellDialogs Application::RealDialogs() {
   ShellDialogs real;
   // No filter and no default extension: the dialogs offer all files.
   real.chooseOpenPath = [this] { return QFileDialog::getOpenFileName(frame_.get()); };

@@ -19,8 +19,8 @@ class QPrinter;
 namespace lorvane::app {
 
 class CMainFrame;
-class CTKPPDoc;
-class CTKPPView;
+class LogDocument;
+class TerminalView;
 
 // The file and print dialogs of the shell commands; each can be replaced (the tests do).
 struct ShellDialogs {
@@ -30,11 +30,11 @@ struct ShellDialogs {
   std::function<void(const QString& text)> showError;
 };
 
-class CTKPPApp : public QObject {
+class Application : public QObject {
   Q_OBJECT
  public:
-  CTKPPApp(Language language, StationFactory factory);
-  ~CTKPPApp() override;
+  Application(Language language, StationFactory factory);
+  ~Application() override;
 
   // Start-up: the frame (hidden) with the view, its station and the document; a file given
   // on the command line opened into the log; the initial update, which shows the Port
@@ -43,8 +43,8 @@ class CTKPPApp : public QObject {
   bool InitInstance(const QString& fileArgument = {});
 
   CMainFrame& frame() const { return *frame_; }
-  CTKPPView& view() const { return *view_; }
-  CTKPPDoc& doc() const { return *doc_; }
+  TerminalView& view() const { return *view_; }
+  LogDocument& doc() const { return *doc_; }
   ShellDialogs& dialogs() { return dialogs_; }
   Language language() const { return language_; }
 
@@ -66,8 +66,8 @@ class CTKPPApp : public QObject {
   Language language_;
   StationFactory factory_;
   std::unique_ptr<CMainFrame> frame_;
-  CTKPPView* view_ = nullptr;  // owned by the frame
-  std::unique_ptr<CTKPPDoc> doc_;
+  TerminalView* view_ = nullptr;  // owned by the frame
+  std::unique_ptr<LogDocument> doc_;
   ShellDialogs dialogs_;
   QTimer idleUpdate_;
 };
