@@ -14,12 +14,13 @@
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/port_list.h"
+#include "support/config_home.h"
 #include "support/emulator_road.h"
-#include "support/test_env.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
 using namespace lorvane::app::testing;
+using namespace lorvane::testing_support;
 
 class EmulatedPrinterTest : public QObject {
   Q_OBJECT
@@ -43,7 +44,7 @@ void EmulatedPrinterTest::initTestCase() {
 }
 
 void EmulatedPrinterTest::emulatorComesFirstInThePortList() {
-  ScopedSettingsHome home;
+  ScopedConfigHome home;
   qputenv("LORVANE_SERIALCOMM", "COM1=/dev/null-not-a-port;COM9=/dev/also-not");
   QTemporaryDir out;
   EmulatedPrinter printer;
@@ -58,7 +59,7 @@ void EmulatedPrinterTest::emulatorComesFirstInThePortList() {
 }
 
 void EmulatedPrinterTest::wholeRoadByTheWindow() {
-  ScopedSettingsHome home;
+  ScopedConfigHome home;
   QTemporaryDir out;
   EmulatedPrinter printer;
   QString error;

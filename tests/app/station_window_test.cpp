@@ -14,12 +14,13 @@
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/settings_store.h"
-#include "support/scripted_questions.h"
-#include "support/test_env.h"
+#include "support/config_home.h"
+#include "support/protocol_fakes.h"
+#include "support/pty.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
-using namespace lorvane::app::testing;
+using namespace lorvane::testing_support;
 
 namespace {
 
@@ -74,8 +75,8 @@ struct StationWindow {
   }
   QString Pane(int pane) const { return app->frame().panes().paneText(pane); }
 
-  ScopedSettingsHome home;
-  PtyPrinter pty;
+  ScopedConfigHome home;
+  PseudoTerminal pty;
   ScriptedQuestions questions;
   std::unique_ptr<Application> app;
   bool started = false;
@@ -102,7 +103,7 @@ class StationWindowTest : public QObject {
 void StationWindowTest::cancelledStartLeavesAClosedPortThatCanConnect() {
   StationWindow w(false);
   QVERIFY(w.started);
-  QCOMPARE(w.questions.asked.newConnection, 1);
+  QCOMPARE(w.questions.newConnectionAsked, 1);
   QCOMPARE(w.Enabled(), kClosed);
   QCOMPARE(w.log(), std::string());
   // The stored port (1 by default) may be absent; Connect then fails and changes nothing.
@@ -127,7 +128,7 @@ void StationWindowTest::typedKeysReachTheLineOnlyWhileOpen() {
   QTest::keyClicks(&view, QStringLiteral("hi"));
   QTest::keyClick(&view, Qt::Key_Return);
   QTest::keyClick(&view, Qt::Key_D, Qt::ControlModifier);
-  QCOMPARE(w.pty.ReceiveUntilQuiet(), std::string("hi\r\n\x04"));
+  QCOMPARE(w.pty.ReceiveUntilQuiet(std::chrono::milliseconds(300)), std::string("hi\r\n\x04"));
   QCOMPARE(w.log(), std::string("Connection success COM7,115200,8,0,0\n"));  // local echo off
   // The printer's answer shows as program text.
   w.pty.Send("OK from printer\r\n");
@@ -146,7 +147,7 @@ void StationWindowTest::disconnectThenConnect() {
   QTRY_VERIFY(w.log().ends_with("Connection success COM7,115200,8,0,0\n"));
   QCOMPARE(w.Enabled(), kOpen);
   QTest::keyClick(&w.app->view(), Qt::Key_Y);
-  QCOMPARE(w.pty.ReceiveUntilQuiet(), std::string("y"));
+  QCOMPARE(w.pty.ReceiveUntilQuiet(std::chrono::milliseconds(300)), std::string("y"));
 }
 
 void StationWindowTest::serialPortSettingWhileConnectedSavesAndApplies() {
@@ -202,7 +203,7 @@ void StationWindowTest::clearScreenClosesThePortFirst() {
   w.AnswerPortSettingWith(-1);
   w.Trigger(CommandId::ClearScreen);
   QTRY_COMPARE(w.log(), std::string("Disconnection\n"));
-  QCOMPARE(w.questions.asked.newConnection, 2);
+  QCOMPARE(w.questions.newConnectionAsked, 2);
   QCOMPARE(w.Enabled(), kClosed);
 }
 

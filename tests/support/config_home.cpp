@@ -1,9 +1,10 @@
 #include "support/config_home.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+
+#include "support/test_failure.h"
 
 namespace lorvane::testing_support {
 namespace {
@@ -23,7 +24,7 @@ ScopedConfigHome::ScopedConfigHome()
     : oldConfigHome_(Take("XDG_CONFIG_HOME")), oldSerialComm_(Take("LORVANE_SERIALCOMM")) {
   std::string pattern = (std::filesystem::temp_directory_path() / "lorvane-config-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "no temporary folder for the settings";
+    FailCurrentTest("no temporary folder for the settings");
     return;
   }
   path_ = pattern;

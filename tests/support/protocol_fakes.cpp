@@ -112,6 +112,7 @@ bool ScriptedQuestions::AskSerialPortSetting(SerialSettingForm& form) {
 }
 
 bool ScriptedQuestions::AskNewConnection(NewConnectionForm& form) {
+  ++newConnectionAsked;
   return newConnection ? newConnection(form) : false;
 }
 

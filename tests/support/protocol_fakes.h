@@ -86,6 +86,7 @@ class ScriptedQuestions : public UserQuestions {
   std::optional<int> logoNumber;
 
   // What was asked.
+  std::atomic<int> newConnectionAsked{0};
   std::vector<std::string> Messages() const;
   std::vector<std::string> YesNoQuestions() const;
 

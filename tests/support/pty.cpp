@@ -1,13 +1,15 @@
 #include "support/pty.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "support/test_failure.h"
 
 namespace lorvane::testing_support {
 
@@ -16,7 +18,7 @@ PseudoTerminal::PseudoTerminal() {
   char name[128];
   if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0 ||
       ::ptsname_r(fd, name, sizeof name) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    FailCurrentTest(std::string("no pseudo-terminal: ") + std::strerror(errno));
     if (fd >= 0) ::close(fd);
     return;
   }
@@ -33,7 +35,7 @@ void PseudoTerminal::Send(std::string_view bytes) {
     const ssize_t n = ::write(farEnd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ADD_FAILURE() << "far end write: " << std::strerror(errno);
+      FailCurrentTest(std::string("far end write: ") + std::strerror(errno));
       return;
     }
     bytes.remove_prefix(size_t(n));
@@ -57,9 +59,11 @@ std::string PseudoTerminal::Receive(size_t count, std::chrono::milliseconds limi
   return got;
 }
 
-std::string PseudoTerminal::ReceiveUntilQuiet(std::chrono::milliseconds quiet) {
+std::string PseudoTerminal::ReceiveUntilQuiet(std::chrono::milliseconds quiet,
+                                              std::chrono::milliseconds limit) {
   std::string got;
-  for (;;) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
     pollfd p{farEnd_, POLLIN, 0};
     if (::poll(&p, 1, int(quiet.count())) <= 0) return got;
     char buffer[4096];
@@ -67,6 +71,7 @@ std::string PseudoTerminal::ReceiveUntilQuiet(std::chrono::milliseconds quiet) {
     if (n <= 0) return got;
     got.append(buffer, size_t(n));
   }
+  return got;
 }
 
 void PseudoTerminal::HangUp() {

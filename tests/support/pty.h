@@ -27,8 +27,10 @@ class PseudoTerminal {
   // returns what came.
   std::string Receive(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-  // Everything that arrives within `quiet` of the previous byte (or of the call).
-  std::string ReceiveUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
+  // Everything that arrives within `quiet` of the previous byte (or of the call), for at
+  // most `limit` in all.
+  std::string ReceiveUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(200),
+                                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   // Closes the far end: the terminal side sees the device hang up.
   void HangUp();
