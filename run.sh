@@ -34,8 +34,10 @@ ensure_packages() {
   fi
   log "installing ${missing[*]}"
   # Recommends stay on: clang's fuzzer runtime comes in through them.
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
+  # Another install may hold dpkg's lock for a while: wait for it instead of failing.
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    "${missing[@]}" </dev/null
 }
 
 # configure_and_build DIR [cmake options...] [--target TARGET...]
