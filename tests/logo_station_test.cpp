@@ -270,6 +270,39 @@ TEST_F(LogoStationTest, RunStoresTheLogosAndPrintsThemOnYes) {
   EXPECT_EQ(station->enables().testPrint, 0u);
 }
 
+// The receive thread is held at the seam after it took the model name, while the timer tick
+// (this thread) runs; the header's own answer must still be recognised afterwards.
+TEST_F(LogoStationTest, ATickWhileTheQueryAnswerIsBeingTakenLosesNoLaterAnswer) {
+  std::promise<void> reached, resume;
+  std::shared_future<void> resumed = resume.get_future().share();
+  std::atomic<bool> held{false};
+  station->handshake().beforeAnswerWaitEnds = [&] {
+    if (held.exchange(true)) return;
+    reached.set_value();
+    resumed.wait();
+  };
+  Connect();
+  Load(1);
+  station->Download();
+  ASSERT_EQ(printer.Receive(3), AsText(kModelQuery));
+  printer.Send("QN-T350_");
+  ASSERT_EQ(reached.get_future().wait_for(10s), std::future_status::ready);
+  ASSERT_TRUE(station->OnTimerTick(kQueryTimerId));
+  resume.set_value();
+  if (timers.Running(kQueryTimerId)) {  // the answer was not yet complete at that tick
+    ASSERT_TRUE(WaitFor([&] { return station->handshake().answerReceived == 1; }));
+    ASSERT_TRUE(station->OnTimerTick(kQueryTimerId));
+  }
+  ASSERT_EQ(printer.Receive(kStoreHeaderSize), AsText(StoreHeader(station->image())));
+  printer.Send("_");
+  ASSERT_TRUE(WaitFor([&] { return station->handshake().answerReceived == 1; }, 5s))
+      << "the header's answer was taken for text: " << host.Log();
+  ASSERT_TRUE(station->OnTimerTick(kHeaderTimerId));
+  EXPECT_EQ(printer.Receive(station->image().length), ImageBytes());
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kCompleted);
+}
+
 TEST_F(LogoStationTest, DotAnsweringTheHeaderEndsTheRunAndFreesTypedKeys) {
   Connect();
   Load(1);

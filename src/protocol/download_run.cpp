@@ -112,8 +112,7 @@ void DownloadRun::ExpectAnswer(bool headerSent) {
   HandshakeFlags& flags = links_.handshake;
   flags.answerReceived = 0;
   flags.headerSent = headerSent ? 1 : 0;
-  flags.awaitingAnswer = 1;
-  flags.BeginHandshake();
+  flags.BeginAwaitingAnswer();
   retryCount_ = 0;
 }
 

@@ -50,9 +50,10 @@ ReadEnd GatherBurst(int port, Burst& burst) {
 
 HandshakeSnapshot ReadSnapshot(const PortSessionLinks& links) {
   const HandshakeFlags& h = links.handshake;
+  const HandshakeFlags::Awaiting awaiting = h.ReadAwaiting();
   HandshakeSnapshot s;
-  s.handshakeNumber = h.handshakeNumber.load();
-  s.awaitingAnswer = h.awaitingAnswer.load() != 0;
+  s.handshakeNumber = awaiting.handshakeNumber;
+  s.awaitingAnswer = awaiting.awaitingAnswer;
   s.answerReceived = h.answerReceived.load() != 0;
   s.timerRunning = h.timerRunning.load() != 0;
   s.headerSent = h.headerSent.load() != 0;
@@ -67,7 +68,6 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
   if (out.modelName) {
     h.SetModelName(*out.modelName);
     PostTextToView(links.host, out.modelNameLine);
-    h.answerReceived = 1;
   }
   if (out.headerRefused) {
     links.timers.StopTimer(3);  // queued to the user-interface thread; returns at once
@@ -83,8 +83,8 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
     if (out.clearHeaderSent) h.headerSent = 0;
   }
   // A handshake the user-interface thread began meanwhile is not ours to end.
-  if ((out.answered || out.gaveUp) && h.handshakeNumber.load() == handshakeNumber)
-    h.awaitingAnswer = 0;
+  if (out.answered) h.CompleteAnswer(handshakeNumber);
+  if (out.gaveUp) h.GiveUpWaiting(handshakeNumber);
 }
 
 void ReportLost(ReceiveContext& c, int error) {
