@@ -4,6 +4,8 @@
 #include "serial/port_writer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -46,6 +48,17 @@ class PortWriterTest : public ::testing::Test {
     t.dsrFlow = true;
     t.readDsr = std::move(dsr);
     return t;
+  }
+  // Writes until the driver takes nothing more, not even after it has moved what it holds.
+  void FillOutputQueue() {
+    const std::string filler(4096, 'f');
+    pollfd writable{port.get(), POLLOUT, 0};
+    do {
+      for (size_t size : {filler.size(), size_t{1}}) {
+        while (::write(port.get(), filler.data(), size) > 0) {
+        }
+      }
+    } while (::poll(&writable, 1, 50) > 0);
   }
   std::span<const uint8_t> Bytes() const {
     return {reinterpret_cast<const uint8_t*>(block.data()), block.size()};
@@ -90,6 +103,27 @@ TEST_F(PortWriterTest, WithoutModemLinesDsrIsNotWatched) {
   const PortWriteResult result = WriteToPort(Target(9600, [] { return std::nullopt; }), Bytes());
   EXPECT_EQ(result.error, 0);
   EXPECT_EQ(printer.Receive(block.size()), block);
+}
+
+// The driver's queue is full when the write starts; by the time the far end makes room the
+// write's time has run out, so the write is a time-out although the port is writable again.
+TEST_F(PortWriterTest, AWriteThePortTakesOnlyAfterItsDeadlineTimesOut) {
+  FillOutputQueue();
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> late{false};
+  WriteTarget t;
+  t.port = port.get();
+  t.wake = wake.get();
+  t.timeoutPerByte = std::chrono::hours(1);  // no real wait reaches it: only `late` does
+  t.baudRate = 9600;
+  t.clock = [&] { return late ? start + std::chrono::hours(1000) : start; };
+  auto writing = std::async(std::launch::async, [&] { return WriteToPort(t, Bytes()); });
+  EXPECT_EQ(writing.wait_for(50ms), std::future_status::timeout) << "the queue is full";
+  late = true;
+  printer.ReceiveUntilQuiet(100ms);  // the far end reads: the port is writable again
+  const PortWriteResult result = writing.get();
+  EXPECT_EQ(result.error, ETIMEDOUT);
+  EXPECT_EQ(result.written, 0u) << "nothing handed over once the time was up";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "serial/posix_port.h"
@@ -24,12 +25,14 @@ constexpr milliseconds kLongestDrainStep{100};
 
 class Deadline {
  public:
-  Deadline(milliseconds perByte, size_t bytes)
-      : limited_(perByte.count() > 0), end_(Clock::now() + perByte * int64_t(bytes)) {}
+  Deadline(milliseconds perByte, size_t bytes, std::function<Clock::time_point()> clock)
+      : clock_(clock ? std::move(clock) : [] { return Clock::now(); }),
+        limited_(perByte.count() > 0),
+        end_(clock_() + perByte * int64_t(bytes)) {}
   // Milliseconds left, -1 for none; 0 once it has passed.
   int Remaining() const {
     if (!limited_) return -1;
-    const auto left = std::chrono::ceil<milliseconds>(end_ - Clock::now()).count();
+    const auto left = std::chrono::ceil<milliseconds>(end_ - clock_()).count();
     return int(std::clamp<int64_t>(left, 0, 1 << 30));
   }
   // A wait of at most `step`, cut to what is left.
@@ -40,6 +43,7 @@ class Deadline {
   bool Passed() const { return Remaining() == 0; }
 
  private:
+  std::function<Clock::time_point()> clock_;
   bool limited_;
   Clock::time_point end_;
 };
@@ -98,8 +102,9 @@ int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written,
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      if (deadline.Passed()) return ETIMEDOUT;
       if (const int err = Wait(t, true, deadline.Remaining(), deadline)) return err;
+      // The port may take bytes again, but once the time is up the write is over.
+      if (deadline.Passed()) return ETIMEDOUT;
     } else {
       return n < 0 ? errno : EIO;
     }
@@ -111,7 +116,7 @@ int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written,
 
 PortWriteResult WriteToPort(const WriteTarget& t, std::span<const uint8_t> bytes) {
   PortWriteResult result;
-  const Deadline deadline(t.timeoutPerByte, bytes.size());
+  const Deadline deadline(t.timeoutPerByte, bytes.size(), t.clock);
   const bool dsrFlow = t.dsrFlow && ReadDsr(t).has_value();
   const size_t piece = dsrFlow ? kDsrPiece : bytes.size();
   while (!bytes.empty() && result.error == 0) {
@@ -123,6 +128,8 @@ PortWriteResult WriteToPort(const WriteTarget& t, std::span<const uint8_t> bytes
     bytes = bytes.subspan(part.size());
   }
   if (result.error == 0 && !dsrFlow) result.error = Drain(t, deadline);
+  // Bytes that went out only after the time was up make a timed-out write all the same.
+  if (result.error == 0 && deadline.Passed()) result.error = ETIMEDOUT;
   return result;
 }
 

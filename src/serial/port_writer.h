@@ -3,7 +3,8 @@
 // in poll() while the driver's queue is full, then waits until the queue has gone out on the
 // line. It ends early when the write time-out (per byte of the block) runs out, or when the
 // wake-up descriptor says the port is closing. With DTR/DSR flow it sends in small pieces and
-// waits for DSR before each one, where the driver reports the modem lines.
+// waits for DSR before each one, where the driver reports the modem lines. A write still
+// under way when its time-out runs out is a time-out, whatever the port reports afterwards.
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +23,8 @@ struct WriteTarget {
   // Reads DSR; empty: ask the driver. Nothing back means the driver has no modem lines,
   // and the write goes on without watching DSR.
   std::function<std::optional<bool>()> readDsr;
+  // The time the write time-out is measured in; empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 struct PortWriteResult {
