@@ -40,6 +40,16 @@ TEST(CliFrontEnd, TerminalTextGoesOutWithoutCarriageReturnsAndPanesStayQuiet) {
   EXPECT_EQ(err.Text(), "");
 }
 
+TEST(CliFrontEnd, AProgramLineStartsANewLineOnlyAfterAnUnfinishedOne) {
+  Captured out, err;
+  CliFrontEnd front(out.file(), err.file());
+  PostLineToView(front, "first\r\n");           // nothing before it
+  PostTextToView(front, "Processing......\r");  // unfinished: the carriage return is not shown
+  PostLineToView(front, "Connection lost\r\n");
+  PostLineToView(front, "Disconnection\r\n");
+  EXPECT_EQ(out.Text(), "first\nProcessing......\nConnection lost\nDisconnection\n");
+}
+
 TEST(CliFrontEnd, MessagesGoToStandardErrorWithoutTheirFramingAndAreCounted) {
   Captured out, err;
   CliFrontEnd front(out.file(), err.file());

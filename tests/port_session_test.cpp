@@ -114,6 +114,17 @@ TEST_F(PortSessionTest, FarEndHangingUpClosesThePortOnce) {
                             ": the device hung up)\nDisconnection\n");
 }
 
+TEST_F(PortSessionTest, TheLostLineStartsALineOfItsOwn) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  printer.Send("Processing......");
+  ASSERT_TRUE(LogHas("Processing......"));
+  const std::string device = printer.devicePath();
+  printer.HangUp();
+  EXPECT_TRUE(
+      LogHas("Processing......\nConnection lost COM3 (" + device + ": the device hung up)\n"))
+      << host.Log();
+}
+
 struct FailureCase {
   uint8_t useCurrentSetting;
   const char* downloadPane;

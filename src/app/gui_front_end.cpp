@@ -83,6 +83,12 @@ void GuiFrontEnd::ShowProgramText(std::string_view chars) {
       Qt::QueuedConnection);
 }
 
+void GuiFrontEnd::ShowProgramLine(std::string_view chars) {
+  QMetaObject::invokeMethod(
+      &view_, [view = &view_, text = std::string(chars)] { view->AppendProgramLine(text); },
+      Qt::QueuedConnection);
+}
+
 void GuiFrontEnd::SetStatusPaneText(int pane, std::string_view text) {
   const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   RunOnUiThreadAndWait([panes = &panes_, pane, shown] { panes->SetPaneText(pane, shown); });

@@ -63,6 +63,7 @@ class GuiFrontEnd : public QObject,
 
   // TerminalHost
   void ShowProgramText(std::string_view chars) override;
+  void ShowProgramLine(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
   // ResponseTimers
   void StartTimer(int id, std::chrono::milliseconds period) override;

@@ -127,6 +127,11 @@ void TerminalView::AppendProgramChars(std::string_view chars) {
   AppendBytes(pending);
 }
 
+void TerminalView::AppendProgramLine(std::string_view chars) {
+  if (!document()->lastBlock().text().isEmpty()) AppendProgramChars("\n");
+  AppendProgramChars(chars);
+}
+
 void TerminalView::TypeChar(uint8_t c) {
   if (station_) station_->SendTypedChar(c);
   std::string pending;

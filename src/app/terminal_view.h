@@ -46,6 +46,8 @@ class TerminalView : public QPlainTextEdit {
 
   // Program text: characters that went through the posting rules, in order.
   void AppendProgramChars(std::string_view chars);
+  // The same, on a line of its own: a line break first when the last line is not empty.
+  void AppendProgramLine(std::string_view chars);
   // A key typed by the user: to the printer (when the port takes it), then to the log.
   void TypeChar(uint8_t c);
 

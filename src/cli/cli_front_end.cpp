@@ -12,12 +12,25 @@ std::string TrimLineBreaks(std::string_view text) {
 }
 
 void CliFrontEnd::ShowProgramText(std::string_view chars) {
+  std::lock_guard lock(outMutex_);
+  WriteOut(chars);
+}
+
+void CliFrontEnd::ShowProgramLine(std::string_view chars) {
+  std::lock_guard lock(outMutex_);
+  if (midLine_) WriteOut("\n");
+  WriteOut(chars);
+}
+
+void CliFrontEnd::WriteOut(std::string_view chars) {
   std::string shown;
   shown.reserve(chars.size());
   for (char c : chars)
     if (c != '\r') shown.push_back(c);
+  if (shown.empty()) return;
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fflush(out_);
+  midLine_ = shown.back() != '\n';
 }
 
 void CliFrontEnd::SetStatusPaneText(int, std::string_view) {}

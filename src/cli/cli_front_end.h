@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
 
   // TerminalHost
   void ShowProgramText(std::string_view chars) override;
+  void ShowProgramLine(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
 
   // UserQuestions
@@ -46,8 +48,13 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   const std::deque<std::string>& imageFilesLeft() const { return imageFiles_; }
 
  private:
+  // Writes terminal text to `out_` without its carriage returns. Holding outMutex_.
+  void WriteOut(std::string_view chars);
+
   std::FILE* out_;
   std::FILE* err_;
+  std::mutex outMutex_;   // terminal text comes from several threads
+  bool midLine_ = false;  // the last character written to `out_` was not a line feed
   std::deque<std::string> imageFiles_;
   bool yesNoAnswer_ = false;
   std::optional<int> logoNumber_;

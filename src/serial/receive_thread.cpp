@@ -90,7 +90,7 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
 void ReportLost(ReceiveContext& c, int error) {
   c.connected = false;
   c.links.enables.Set(kPortClosedPattern);
-  PostTextToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
+  PostLineToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
 }
 
 }  // namespace

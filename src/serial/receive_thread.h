@@ -3,8 +3,9 @@
 // descriptor; each time the port has bytes it reads everything waiting (at most 2048 bytes:
 // a longer burst ends there and the rest comes as the next one), applies the answer rules
 // and shows the result. It ends when the wake-up descriptor is signalled, or by itself when
-// the device goes away; then it says so once in the log, clears `connected` and sets the
-// commands as after a Disconnect. It never waits for the user-interface thread.
+// the device goes away; then it says so once in the log, on a line of its own, clears
+// `connected` and sets the commands as after a Disconnect. It never waits for the
+// user-interface thread.
 
 #include <atomic>
 #include <string>

@@ -26,6 +26,10 @@ class TerminalHost {
   // Any thread; returns at once and never waits for the user-interface thread.
   virtual void ShowProgramText(std::string_view chars) = 0;
 
+  // The same for text that starts a line of its own: a line break goes first when the log's
+  // last line is not empty. A host that cannot see its log shows the text as it is.
+  virtual void ShowProgramLine(std::string_view chars) { ShowProgramText(chars); }
+
   // Sets status pane 0, 1 or 2. Any thread; from a thread other than the user-interface
   // thread it returns only once the pane shows the text, so the caller may reuse its buffer.
   virtual void SetStatusPaneText(int pane, std::string_view text) = 0;

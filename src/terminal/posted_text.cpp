@@ -36,4 +36,10 @@ int PostTextToView(TerminalHost& host, const char* text, int length) {
   return 1;
 }
 
+int PostLineToView(TerminalHost& host, std::string_view text) {
+  const std::string chars = ProgramCharsFromPostedText(text);
+  if (!chars.empty()) host.ShowProgramLine(chars);
+  return 1;
+}
+
 }  // namespace lorvane

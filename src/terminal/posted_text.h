@@ -23,4 +23,8 @@ inline int PostTextToView(TerminalHost& host, std::string_view text) {
   return PostTextToView(host, text.data(), static_cast<int>(text.size()));
 }
 
+// The same for a line that must not run on from text already in the log: the host starts a
+// new line first when the log's last line is not empty.
+int PostLineToView(TerminalHost& host, std::string_view text);
+
 }  // namespace lorvane

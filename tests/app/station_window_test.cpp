@@ -98,6 +98,7 @@ class StationWindowTest : public QObject {
   void serialPortSettingWithoutPortStaysOpen();
   void clearScreenClosesThePortFirst();
   void otherModelConnectsAtItsSpeed();
+  void lostLineStartsOnALineOfItsOwn();
 };
 
 void StationWindowTest::cancelledStartLeavesAClosedPortThatCanConnect() {
@@ -214,6 +215,19 @@ void StationWindowTest::otherModelConnectsAtItsSpeed() {
   QTRY_VERIFY(w.log().ends_with("Connection success COM7,57600,8,0,0\n"));
   // The choice reaches the settings file only through Serial Port Setting.
   QCOMPARE(ReadSettingValue(kSerialSubkey, "PORT", 0), 0u);
+}
+
+void StationWindowTest::lostLineStartsOnALineOfItsOwn() {
+  StationWindow w(true);
+  QTRY_VERIFY(!w.log().empty());
+  w.pty.Send("Processing......");
+  QTRY_VERIFY(w.log().ends_with("Processing......"));
+  const std::string device = w.pty.devicePath();
+  w.pty.HangUp();
+  QTRY_VERIFY2(w.log().ends_with("Processing......\nConnection lost COM7 (" + device +
+                                 ": the device hung up)\n"),
+               w.log().c_str());
+  QCOMPARE(w.Enabled(), kClosed);
 }
 
 QTEST_MAIN(StationWindowTest)

@@ -9,6 +9,12 @@ void RecordingHost::ShowProgramText(std::string_view chars) {
   log_.append(chars);
 }
 
+void RecordingHost::ShowProgramLine(std::string_view chars) {
+  std::lock_guard lock(mutex_);
+  if (!log_.empty() && log_.back() != '\n') log_.push_back('\n');
+  log_.append(chars);
+}
+
 void RecordingHost::SetStatusPaneText(int pane, std::string_view text) {
   std::lock_guard lock(mutex_);
   panes_.emplace_back(pane, std::string(text));

@@ -24,6 +24,7 @@ namespace lorvane::testing_support {
 class RecordingHost : public TerminalHost {
  public:
   void ShowProgramText(std::string_view chars) override;
+  void ShowProgramLine(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
 
   std::string Log() const;
