@@ -394,6 +394,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenTransferTest,
                            return std::string(info.param.name);
                          });
 
+// ---- a line lost while every write returned ----
+
+enum class LossAt { kBeforeStart, kBetweenWrites, kAfterTheLastWrite };
+
+struct LossCase {
+  const char* name;
+  LossAt when;
+  RunOutcome outcome;
+};
+
+class LineLossTest : public DownloadRunTest, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(LineLossTest, OnlyALossSinceStartFailsTheRun) {
+  const LossCase& c = GetParam();
+  questions.printAnswer = true;
+  if (c.when == LossAt::kBeforeStart) run->NoteLineLost();
+  if (c.when == LossAt::kBetweenWrites) writer.BeforeWrite(4, [&] { run->NoteLineLost(); });
+  if (c.when == LossAt::kAfterTheLastWrite) run->SetPromptPause(std::chrono::hours(1));
+  Download();
+  AnswerBothOnTime();
+  if (c.when == LossAt::kAfterTheLastWrite) {
+    ASSERT_TRUE(WaitFor([&] { return run->phase() == RunPhase::kEnding; }));
+    run->NoteLineLost();  // ends the pause at once
+  }
+  WaitUntilSettled();
+  EXPECT_EQ(run->outcome(), c.outcome);
+  EXPECT_EQ(writer.BlockCount(), 2u + 4u + (c.outcome == RunOutcome::kCompleted ? 1u : 0u));
+  const std::string end = c.outcome == RunOutcome::kCompleted
+                              ? "<<<<<<    Download End\n\n"
+                              : "<<<<<<    Download failed: 8192 of 8192 bytes sent\n\n";
+  EXPECT_EQ(host.Log(), "\nDownload Start >>>>>>\nProcessing......\n" + end);
+  EXPECT_EQ(questions.YesNoQuestions().size(), c.outcome == RunOutcome::kCompleted ? 1u : 0u);
+  EXPECT_EQ(flags.logosDownloaded, c.outcome == RunOutcome::kCompleted ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineLossTest,
+    testing::Values(LossCase{"before_start", LossAt::kBeforeStart, RunOutcome::kCompleted},
+                    LossCase{"between_writes", LossAt::kBetweenWrites, RunOutcome::kTransferFailed},
+                    LossCase{"after_the_last_write", LossAt::kAfterTheLastWrite,
+                             RunOutcome::kTransferFailed}),
+    [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
 struct WaitDisconnectCase {
   const char* name;
   int timerId;

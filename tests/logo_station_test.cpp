@@ -361,6 +361,32 @@ TEST_F(LogoStationTest, LineLostDuringTheTransferIsReportedAsAFailedDownload) {
   EXPECT_EQ(station->enables().serialSetting, 1u);
 }
 
+// The pseudo-terminal takes the whole image at once; the printer hangs up only afterwards,
+// before the run has ended. The run cannot know what the printer took: a failed download.
+TEST_F(LogoStationTest, LineLostAfterTheLastWriteReturnedIsAFailedDownload) {
+  station->run().SetPromptPause(std::chrono::hours(1));
+  Connect();
+  Load(1);
+  questions.printAnswer = true;
+  station->Download();
+  StartTransfer();
+  ASSERT_EQ(printer.Receive(station->image().length), ImageBytes());
+  ASSERT_TRUE(WaitFor([&] { return station->run().phase() == RunPhase::kEnding; }));
+  printer.HangUp();
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
+
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kTransferFailed);
+  const std::string log = host.Log();
+  EXPECT_NE(log.find("Processing......\nConnection lost COM7 ("), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\n<<<<<<    Download failed: 4096 of 4096 bytes sent\n\n")) << log;
+  EXPECT_EQ(log.find("Download End"), std::string::npos) << log;
+  EXPECT_EQ(host.PaneTexts(0).back(), "Download failed");
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
+  EXPECT_EQ(station->enables().Get(), kPortClosedPattern);
+  EXPECT_EQ(station->handshake().logosDownloaded, 0u);
+  EXPECT_EQ(station->handshake().headerSent, 0u);
+}
+
 TEST_F(LogoStationTest, DestroyingTheStationBeforeThePromptShowsNoPrompt) {
   station->run().SetPromptPause(std::chrono::hours(1));
   Connect();

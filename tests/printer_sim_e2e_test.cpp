@@ -127,6 +127,15 @@ class PrinterSimTest : public testing::Test {
                  }));
       images.push_back(path);
     }
+    // Two logos of one block each: a pseudo-terminal takes all 8192 bytes at once.
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = scratch.Path("small" + std::to_string(i) + ".bmp");
+      WriteBytes(path, Bmp24(24 + 8 * i, 12, [](int x, int y) {
+                   const uint8_t v = (x + y) % 3 ? 255 : 0;
+                   return Rgb{v, v, v};
+                 }));
+      smallImages.push_back(path);
+    }
   }
 
   // Starts the emulator; returns its device path.
@@ -183,6 +192,7 @@ class PrinterSimTest : public testing::Test {
   ScopedConfigHome config;
   ScratchDir scratch;
   std::vector<std::string> images;
+  std::vector<std::string> smallImages;
   std::unique_ptr<Child> sim;
 };
 
@@ -302,6 +312,7 @@ struct FaultCase {
   std::vector<std::string> cliShows;
   std::vector<std::string> cliNeverShows;
   std::string simSays;
+  bool smallLogos = false;  // the two one-block logos in place of the three large ones
 };
 
 class PrinterFaultTest : public PrinterSimTest, public testing::WithParamInterface<FaultCase> {};
@@ -310,7 +321,8 @@ TEST_P(PrinterFaultTest, DownloadEndsAsTheLineAllows) {
   const FaultCase& c = GetParam();
   const std::string device = StartSim(c.simArgs);
   std::vector<std::string> args{"download", "--device", device};
-  args.insert(args.end(), images.begin(), images.end());
+  const std::vector<std::string>& files = c.smallLogos ? smallImages : images;
+  args.insert(args.end(), files.begin(), files.end());
   args.insert(args.end(), c.cliArgs.begin(), c.cliArgs.end());
   const CliResult run = Cli(args);
   EXPECT_EQ(run.status, c.cliStatus) << run.out << run.err;
@@ -327,51 +339,60 @@ TEST_P(PrinterFaultTest, DownloadEndsAsTheLineAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PrinterFaultTest,
-    testing::Values(FaultCase{"no_answer_to_the_query",
-                              {"--no-answer", "query"},
-                              {},
-                              1,
-                              {">>> Timeout 3000ms (No response from printer)\n"},
-                              {"Model Name", "Download Start"},
-                              "model query: not answered"},
-                    FaultCase{"no_answer_to_the_header",
-                              {"--no-answer", "header"},
-                              {},
-                              1,
-                              {"***Model Name : QN-T350_***",
-                               ">>> Timeout 3300ms (No response from printer)\n"},
-                              {"Download Start"},
-                              "not answered (--no-answer header)"},
-                    FaultCase{"header_refused_with_a_dot",
-                              {"--dot"},
-                              {},
-                              1,
-                              {"***Model Name : QN-T350_***\n."},
-                              {"Download Start", "Timeout"},
-                              "answered '.'"},
-                    FaultCase{"hang_up_mid_transfer",
-                              {"--hangup-after", "5000"},
-                              {},
-                              1,
-                              {"Download Start >>>>>>\nProcessing......",
-                               "Download failed: ", " bytes sent\n"},
-                              {"Download End"},
-                              "hanging up after 5000 data bytes"},
-                    FaultCase{"split_answers_other_model",
-                              {"--split-answer", "--model", "TEST-9"},
-                              {"--model", "other", "--no-print"},
-                              0,
-                              {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
-                               "<<<<<<    Download End\n"},
-                              {},
-                              "checksum matched"},
-                    FaultCase{"throttled_line",
-                              {"--throttle", "115200"},
-                              {},
-                              0,
-                              {"<<<<<<    Download End\n"},
-                              {},
-                              "; 3 logo(s) stored"}),
+    testing::Values(
+        FaultCase{"no_answer_to_the_query",
+                  {"--no-answer", "query"},
+                  {},
+                  1,
+                  {">>> Timeout 3000ms (No response from printer)\n"},
+                  {"Model Name", "Download Start"},
+                  "model query: not answered"},
+        FaultCase{
+            "no_answer_to_the_header",
+            {"--no-answer", "header"},
+            {},
+            1,
+            {"***Model Name : QN-T350_***", ">>> Timeout 3300ms (No response from printer)\n"},
+            {"Download Start"},
+            "not answered (--no-answer header)"},
+        FaultCase{"header_refused_with_a_dot",
+                  {"--dot"},
+                  {},
+                  1,
+                  {"***Model Name : QN-T350_***\n."},
+                  {"Download Start", "Timeout"},
+                  "answered '.'"},
+        FaultCase{"hang_up_mid_transfer",
+                  {"--hangup-after", "5000"},
+                  {},
+                  1,
+                  {"Download Start >>>>>>\nProcessing......", "Download failed: ", " bytes sent\n"},
+                  {"Download End"},
+                  "hanging up after 5000 data bytes"},
+        // The line may take every byte before the printer hangs up: still a failure.
+        FaultCase{"hang_up_after_the_line_took_everything",
+                  {"--hangup-after", "100"},
+                  {},
+                  1,
+                  {"\nConnection lost COM", "Download failed: ", " of 8192 bytes sent\n"},
+                  {"Download End"},
+                  "hanging up after 100 data bytes",
+                  true},
+        FaultCase{"split_answers_other_model",
+                  {"--split-answer", "--model", "TEST-9"},
+                  {"--model", "other", "--no-print"},
+                  0,
+                  {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
+                   "<<<<<<    Download End\n"},
+                  {},
+                  "checksum matched"},
+        FaultCase{"throttled_line",
+                  {"--throttle", "115200"},
+                  {},
+                  0,
+                  {"<<<<<<    Download End\n"},
+                  {},
+                  "; 3 logo(s) stored"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

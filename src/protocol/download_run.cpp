@@ -33,11 +33,7 @@ DownloadRun::~DownloadRun() {
 }
 
 void DownloadRun::StopWorkers() {
-  {
-    std::lock_guard lock(pauseMutex_);
-    stopping_ = true;
-  }
-  pauseWake_.notify_all();
+  WakeSettle([this] { stopping_ = true; });
 }
 
 bool DownloadRun::WorkersFinished() const {
@@ -63,6 +59,7 @@ bool DownloadRun::Start() {
   ExpectAnswer(/*headerSent=*/false);
   HandshakeFlags& flags = links_.handshake;
   portClosingByUser_ = false;
+  linesLostAtStart_ = linesLost_.load();
   // The print request at the end asks for the logos this run stores.
   logoCountAtStart_ = links_.image.lastIndex + 1;
   {
@@ -139,11 +136,11 @@ void DownloadRun::StartWorker() {
     phase_ = RunPhase::kTransfer;
   }
   Worker& worker = workers_.emplace_back();
-  worker.thread = std::thread(
-      [this, &worker, generation, length = announcedLength_, count = logoCountAtStart_] {
-        Transfer(generation, length, count);
-        worker.done = true;
-      });
+  const WorkerRun run{generation, announcedLength_, logoCountAtStart_, linesLostAtStart_};
+  worker.thread = std::thread([this, &worker, run] {
+    Transfer(run);
+    worker.done = true;
+  });
 }
 
 void DownloadRun::TimeOut(const TimerSpec& timer) {
@@ -165,7 +162,20 @@ void DownloadRun::TimeOut(const TimerSpec& timer) {
 }
 
 void DownloadRun::NotePortClosingByUser() {
-  portClosingByUser_ = true;
+  WakeSettle([this] { portClosingByUser_ = true; });
+}
+
+void DownloadRun::NoteLineLost() {
+  WakeSettle([this] { linesLost_.fetch_add(1); });
+}
+
+// Changes what a settling worker waits for under its lock, so the wake-up is never missed.
+void DownloadRun::WakeSettle(const std::function<void()>& change) {
+  {
+    std::lock_guard lock(pauseMutex_);
+    change();
+  }
+  pauseWake_.notify_all();
 }
 
 void DownloadRun::ReapFinishedWorkers() {
@@ -200,25 +210,37 @@ bool DownloadRun::Active() const {
 
 // ---- the worker ----
 
-void DownloadRun::Transfer(uint32_t generation, uint64_t length, int logoCount) {
+void DownloadRun::Transfer(const WorkerRun& run) {
   links_.progress.OpenProgress();
   Post("\r\nDownload Start >>>>>>\r\n");
   Post("Processing......");
   uint64_t sent = 0;
-  const bool complete = WriteData(length, sent);
-  SetWorkerPhase(generation, RunPhase::kEnding);
-  RunOutcome outcome = RunOutcome::kCompleted;
-  if (complete) {
-    EndTransfer(logoCount, /*offerPrint=*/true);
-  } else if (portClosingByUser_ || stopping_) {
-    EndTransfer(logoCount, /*offerPrint=*/false);
-    outcome = RunOutcome::kPortClosed;
+  const bool complete = WriteData(run.length, sent);
+  SetWorkerPhase(run.generation, RunPhase::kEnding);
+  // The line may still go: a driver can take every byte before the printer has them.
+  if (complete && links_.enables.disconnect == 1) SettleBeforePrompt(run);
+  const RunOutcome outcome = JudgeTransfer(run, complete);
+  if (outcome == RunOutcome::kTransferFailed) {
+    EndFailedTransfer(sent, run.length);
   } else {
-    EndFailedTransfer(sent, length);
-    outcome = RunOutcome::kTransferFailed;
+    const bool offerPrint = outcome == RunOutcome::kCompleted && !stopping_ && !portClosingByUser_;
+    EndTransfer(run.logoCount, offerPrint);
   }
   links_.progress.CloseProgress();
-  SetWorkerEnd(generation, outcome);
+  SetWorkerEnd(run.generation, outcome);
+}
+
+// A line lost at any time since Start fails the run, even when every write had returned:
+// nobody can know what the printer took. A write cut short is a closed port when the user
+// closed it (or the run is being torn down), else a failed download.
+RunOutcome DownloadRun::JudgeTransfer(const WorkerRun& run, bool complete) const {
+  if (LineLostSince(run)) return RunOutcome::kTransferFailed;
+  if (complete) return RunOutcome::kCompleted;
+  return portClosingByUser_ || stopping_ ? RunOutcome::kPortClosed : RunOutcome::kTransferFailed;
+}
+
+bool DownloadRun::LineLostSince(const WorkerRun& run) const {
+  return linesLost_.load() != run.linesLostAtStart;
 }
 
 // Writes the data in blocks of 2048 bytes and stops at the first write that did not go out
@@ -281,19 +303,19 @@ void DownloadRun::EndFailedTransfer(uint64_t sent, uint64_t length) {
 }
 
 void DownloadRun::OfferPrint(int logoCount) {
-  if (!PauseBeforePrompt()) return;
   const UserMessage prompt{std::string(kPrintPrompt), "", true};
   if (!links_.questions.AskYesNo(prompt)) return;
   const std::vector<uint8_t> request = PrintRequestText(logoCount);
   WritePortBlock(links_.writer, request.data(), static_cast<uint32_t>(request.size()));
 }
 
-// False when the run is being torn down and the prompt must not be shown.
-bool DownloadRun::PauseBeforePrompt() {
+// The pause before the prompt. It ends early when the line is lost, the user closes the
+// port or the run is torn down.
+void DownloadRun::SettleBeforePrompt(const WorkerRun& run) {
   std::unique_lock lock(pauseMutex_);
-  pauseWake_.wait_for(lock, std::chrono::milliseconds(promptPauseMs_.load()),
-                      [this] { return stopping_.load(); });
-  return !stopping_;
+  pauseWake_.wait_for(lock, std::chrono::milliseconds(promptPauseMs_.load()), [&] {
+    return stopping_.load() || portClosingByUser_.load() || LineLostSince(run);
+  });
 }
 
 void DownloadRun::SetWorkerPhase(uint32_t generation, RunPhase phase) {

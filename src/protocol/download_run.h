@@ -4,7 +4,8 @@
 //   Start      model query out, timer 1 (500 ms) polls for the answer
 //   tick 1     answer in: store header out, timer 3 (550 ms) polls for its answer
 //   tick 3     answer in: a worker thread writes the logo data in 2048-byte blocks,
-//              reports progress, logs the end and offers to print the stored logos
+//              reports progress, waits the pause before the prompt, logs the end and offers
+//              to print the stored logos
 //
 // Each timer gives up on its seventh unanswered tick. The receive thread recognises the
 // printer's answers and sets the handshake flags; this class only reads them. Start and the
@@ -61,7 +62,7 @@ enum class RunPhase : uint32_t { kIdle, kQueryWait, kHeaderWait, kTransfer, kEnd
 enum class RunOutcome : uint32_t {
   kNone,
   kCompleted,       // every byte went out
-  kTransferFailed,  // a write failed while the port was meant to be open
+  kTransferFailed,  // a write failed while the port was meant to be open, or the line was lost
   kPortClosed,      // the user closed the port during the transfer
   kTimedOut,        // no answer by the seventh tick
   kEndedByPrinter,  // a '.' answered the store header
@@ -91,6 +92,10 @@ class DownloadRun {
   // fails ends as a closed port, not as a failed download. User-interface thread.
   void NotePortClosingByUser();
 
+  // The receive side found the device gone. A run between its Start and the end of its
+  // transfer then ends as a failed download, even when every write had returned. Any thread.
+  void NoteLineLost();
+
   // For a front end about to close: tells a worker to stop after its current write and to
   // skip the prompt, without waiting for it. Keep serving the worker's calls until
   // WorkersFinished(), then destroy the run: the join then never waits. Any thread.
@@ -105,7 +110,8 @@ class DownloadRun {
   bool Active() const;
   int retryCount() const { return retryCount_; }
 
-  // The pause between the end of the transfer and the print prompt (1000 ms).
+  // The pause between the last write and the print prompt (1000 ms). The run settles in it:
+  // its end line comes after it, once a line lost meanwhile has had its say.
   void SetPromptPause(std::chrono::milliseconds pause) { promptPauseMs_ = pause.count(); }
 
  private:
@@ -117,6 +123,13 @@ class DownloadRun {
     int id;
     std::chrono::milliseconds period;
   };
+  // What a worker knows of its run, fixed when the header's answer came.
+  struct WorkerRun {
+    uint32_t generation = 0;
+    uint64_t length = 0;
+    int logoCount = 0;
+    uint32_t linesLostAtStart = 0;
+  };
 
   void ExpectAnswer(bool headerSent);
   void SendStoreHeader();
@@ -125,13 +138,16 @@ class DownloadRun {
   void ReapFinishedWorkers();
 
   // The worker's steps.
-  void Transfer(uint32_t generation, uint64_t length, int logoCount);
+  void Transfer(const WorkerRun& run);
   bool WriteData(uint64_t length, uint64_t& sent);
   void ShowProgress(uint64_t sent, uint64_t length, bool alsoInLog);
+  void SettleBeforePrompt(const WorkerRun& run);
+  RunOutcome JudgeTransfer(const WorkerRun& run, bool complete) const;
+  bool LineLostSince(const WorkerRun& run) const;
   void EndTransfer(int logoCount, bool offerPrint);
   void EndFailedTransfer(uint64_t sent, uint64_t length);
   void OfferPrint(int logoCount);
-  bool PauseBeforePrompt();
+  void WakeSettle(const std::function<void()>& change);
 
   void Post(std::string_view text);
   // Phase changes by the worker of run `generation`; a worker of an earlier run, still at its
@@ -146,9 +162,11 @@ class DownloadRun {
   uint32_t generation_ = 0;  // counts Starts
   std::atomic<bool> portClosingByUser_{false};
   std::atomic<bool> stopping_{false};
-  int retryCount_ = 0;            // user-interface thread only
-  int logoCountAtStart_ = 0;      // user-interface thread only
-  uint64_t announcedLength_ = 0;  // user-interface thread only
+  std::atomic<uint32_t> linesLost_{0};  // counts the devices that went away
+  uint32_t linesLostAtStart_ = 0;       // user-interface thread only
+  int retryCount_ = 0;                  // user-interface thread only
+  int logoCountAtStart_ = 0;            // user-interface thread only
+  uint64_t announcedLength_ = 0;        // user-interface thread only
   std::atomic<int64_t> promptPauseMs_{kPromptPause.count()};
 
   std::mutex pauseMutex_;

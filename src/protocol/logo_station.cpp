@@ -16,7 +16,8 @@ namespace lorvane {
 struct LogoStation::State {
   explicit State(StationServices s)
       : services(s),
-        port(PortSessionLinks{s.host, s.timers, enables, handshake}),
+        port(
+            PortSessionLinks{s.host, s.timers, enables, handshake, [this] { run.NoteLineLost(); }}),
         run(DownloadRunLinks{s.host, s.timers, s.progress, s.questions, port, handshake, enables,
                              image, [this] { return port.connected(); }}) {}
 

@@ -5,6 +5,7 @@
 // Every outcome is reported twice: a line in the log and text in status panes 0 to 2.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ struct PortSessionLinks {
   ResponseTimers& timers;     // the receive thread stops timer 3 when a '.' arrives
   CommandEnables& enables;    // the '.' rule and a lost port change them
   HandshakeFlags& handshake;  // the answer rules read and write these
+  // Called by the receive thread when the device went away, after the commands were set.
+  std::function<void()> lineLost = {};
 };
 
 class PortSession : public BlockWriter {

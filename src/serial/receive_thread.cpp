@@ -91,6 +91,7 @@ void ReportLost(ReceiveContext& c, int error) {
   c.connected = false;
   c.links.enables.Set(kPortClosedPattern);
   PostLineToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
+  if (c.links.lineLost) c.links.lineLost();
 }
 
 }  // namespace

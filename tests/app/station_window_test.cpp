@@ -99,6 +99,7 @@ class StationWindowTest : public QObject {
   void clearScreenClosesThePortFirst();
   void otherModelConnectsAtItsSpeed();
   void lostLineStartsOnALineOfItsOwn();
+  void lineLostAfterTheLastWriteFailsTheDownload();
 };
 
 void StationWindowTest::cancelledStartLeavesAClosedPortThatCanConnect() {
@@ -227,6 +228,34 @@ void StationWindowTest::lostLineStartsOnALineOfItsOwn() {
   QTRY_VERIFY2(w.log().ends_with("Processing......\nConnection lost COM7 (" + device +
                                  ": the device hung up)\n"),
                w.log().c_str());
+  QCOMPARE(w.Enabled(), kClosed);
+}
+
+void StationWindowTest::lineLostAfterTheLastWriteFailsTheDownload() {
+  StationWindow w(true);
+  QTRY_VERIFY(!w.log().empty());
+  w.questions.files = {LORVANE_SAMPLES_DIR "/mark-1bit.pcx"};
+  w.Trigger(CommandId::LoadImage);
+  QTRY_VERIFY(w.log().find("Check Sum :") != std::string::npos);
+  w.Trigger(CommandId::Download);
+  // The window's own timers tick: the printer's side reads without holding up the window.
+  std::string line;
+  auto arrived = [&] {
+    line += w.pty.ReceiveUntilQuiet(std::chrono::milliseconds(1), std::chrono::milliseconds(5));
+    return line.size();
+  };
+  QTRY_COMPARE(arrived(), size_t{3});
+  w.pty.Send("QN-T350_");
+  QTRY_COMPARE_WITH_TIMEOUT(arrived(), size_t{3 + 9}, 10000);
+  w.pty.Send("_");
+  QTRY_COMPARE_WITH_TIMEOUT(arrived(), size_t{3 + 9 + 4096}, 10000);
+  w.pty.HangUp();  // every write has returned; the run has not ended yet
+  QTRY_VERIFY2(w.log().ends_with("<<<<<<    Download failed: 4096 of 4096 bytes sent\n\n"),
+               w.log().c_str());
+  QVERIFY(w.log().find("Processing......\nConnection lost COM7") != std::string::npos);
+  QVERIFY(w.log().find("Download End") == std::string::npos);
+  QCOMPARE(w.Pane(0), QStringLiteral("Download failed"));
+  QVERIFY(w.questions.YesNoQuestions().empty());
   QCOMPARE(w.Enabled(), kClosed);
 }
 
