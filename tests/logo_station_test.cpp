@@ -336,6 +336,30 @@ TEST_F(LogoStationTest, DisconnectDuringTheTransferEndsItWithoutThePrompt) {
   EXPECT_EQ(station->handshake().logosDownloaded, 0u);
 }
 
+// The window sets no stall limit: a line held by XOFF waits until the user disconnects, and
+// Disconnect ends the wait at once.
+TEST_F(LogoStationTest, DisconnectEndsATransferTheLineHoldsWithXoff) {
+  ASSERT_EQ(station->settings().flowControl, kFlowXonXoff);
+  Connect();
+  Load(1);
+  questions.printAnswer = true;
+  station->Download();
+  HandshakeAsPrinter("\x13_");  // XOFF, then the header's answer
+  ASSERT_TRUE(WaitFor([&] { return station->handshake().answerReceived == 1; }));
+  ASSERT_TRUE(station->OnTimerTick(kHeaderTimerId));
+  ASSERT_TRUE(WaitFor([&] { return station->run().phase() == RunPhase::kTransfer; }));
+  EXPECT_EQ(printer.ReceiveUntilQuiet(200ms), "") << "the line is held";
+  EXPECT_TRUE(station->run().Active());
+  auto disconnecting = std::async(std::launch::async, [&] { station->Disconnect(); });
+  const bool closed = disconnecting.wait_for(10s) == std::future_status::ready;
+  if (!closed) printer.Send("\x11");  // XON: let the test end
+  ASSERT_TRUE(closed) << "Disconnect waited for the held line";
+  ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }, 10s));
+  EXPECT_EQ(station->run().outcome(), RunOutcome::kPortClosed);
+  EXPECT_TRUE(questions.YesNoQuestions().empty());
+  EXPECT_EQ(station->enables().Get(), kPortClosedPattern);
+}
+
 TEST_F(LogoStationTest, LineLostDuringTheTransferIsReportedAsAFailedDownload) {
   Connect();
   Load(7);

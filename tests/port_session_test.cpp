@@ -232,6 +232,26 @@ TEST_F(PortSessionTest, AWriteHeldUpPastItsTimeOutFails) {
   EXPECT_EQ(printer.Receive(5), "again");
 }
 
+TEST_F(PortSessionTest, AStallLimitEndsAWriteTheLineHoldsAndSaysWhy) {
+  session.settings().flowControl = kFlowXonXoff;
+  session.SetStallLimit(100ms);
+  ASSERT_EQ(session.OpenPort(), 1);  // 115200: no write time-out
+  printer.Send("\x13m");             // XOFF, then a byte that shows once XOFF has been taken
+  ASSERT_TRUE(LogHas("m"));
+  auto writing = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes("hello")); });
+  const bool ended = writing.wait_for(10s) == std::future_status::ready;
+  if (!ended) session.CloseQuietly();  // let the test end
+  ASSERT_TRUE(ended) << "the write waited past the stall limit";
+  const WriteOutcome out = writing.get();
+  EXPECT_FALSE(out.complete);
+  EXPECT_TRUE(out.stalled);
+  EXPECT_TRUE(host.Log().ends_with("m\nThe printer stopped reading: no byte moved for 0.1 s\n"))
+      << host.Log();
+  printer.Send("\x11");  // XON: the line moves again and the next write goes out
+  EXPECT_TRUE(WaitFor([&] { return session.WriteBlock(Bytes("again")).complete; }));
+  EXPECT_EQ(printer.Receive(5), "again");
+}
+
 TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
   ASSERT_EQ(session.OpenPort(), 1);       // 115200: no write time-out
   const std::string block(1 << 20, 'z');  // far more than a pseudo-terminal buffers

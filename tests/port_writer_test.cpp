@@ -105,6 +105,23 @@ TEST_F(PortWriterTest, WithoutModemLinesDsrIsNotWatched) {
   EXPECT_EQ(printer.Receive(block.size()), block);
 }
 
+// Nobody reads the far end: no byte moves, and the stall limit ends the write.
+TEST_F(PortWriterTest, ALineThatTakesNothingEndsTheWriteAtTheStallLimit) {
+  FillOutputQueue();
+  WriteTarget t;
+  t.port = port.get();
+  t.wake = wake.get();
+  t.baudRate = 115200;  // no write time-out at this rate
+  t.stallLimit = 100ms;
+  auto writing = std::async(std::launch::async, [&] { return WriteToPort(t, Bytes()); });
+  const bool ended = writing.wait_for(10s) == std::future_status::ready;
+  if (!ended) SignalWakeDescriptor(wake.get());  // let the test end
+  ASSERT_TRUE(ended) << "the write waited past its stall limit";
+  const PortWriteResult result = writing.get();
+  EXPECT_EQ(result.error, kWriteStalled);
+  EXPECT_EQ(result.written, 0u);
+}
+
 // The driver's queue is full when the write starts; by the time the far end makes room the
 // write's time has run out, so the write is a time-out although the port is writable again.
 TEST_F(PortWriterTest, AWriteThePortTakesOnlyAfterItsDeadlineTimesOut) {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "config/settings_store.h"
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
@@ -378,6 +379,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Download End"},
                   "hanging up after 100 data bytes",
                   true},
+        FaultCase{"printer_stops_reading",
+                  {"--stop-reading-after", "100"},
+                  {"--stall-limit", "1"},
+                  1,
+                  {"\nThe printer stopped reading: no byte moved for 1 s\n",
+                   "Download failed: ", " of 40960 bytes sent\n"},
+                  {"Download End"},
+                  "no longer reading after 100 data bytes"},
+        FaultCase{"line_held_by_xoff",
+                  {"--xoff-after", "100"},
+                  {"--model", "other", "--stall-limit", "1"},
+                  1,
+                  {"Connection success COM1,57600,",
+                   "\nThe printer stopped reading: no byte moved for 1 s\n",
+                   "Download failed: ", " of 40960 bytes sent\n"},
+                  {"Download End"},
+                  "sending XOFF after 100 data bytes"},
         FaultCase{"split_answers_other_model",
                   {"--split-answer", "--model", "TEST-9"},
                   {"--model", "other", "--no-print"},
@@ -394,6 +412,50 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "; 3 logo(s) stored"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A test print on a line the printer holds with XOFF from the start: nothing arrives, and
+// the command says so in its exit status.
+struct HeldPrintCase {
+  const char* name;
+  uint32_t baudRate;
+  std::vector<std::string> cliArgs;
+  std::string cliShows;
+};
+
+class HeldTestPrintTest : public PrinterSimTest,
+                          public testing::WithParamInterface<HeldPrintCase> {};
+
+TEST_P(HeldTestPrintTest, FailsWithExitStatusOne) {
+  const HeldPrintCase& c = GetParam();
+  ConnectionSettings settings;  // XON/XOFF flow, as stored by default
+  settings.baudRate = c.baudRate;
+  ASSERT_TRUE(SaveConnectionSettings(settings));
+  const std::string device = StartSim({"--xoff-after", "0"});
+  std::vector<std::string> args{"test-print", "--device", device, "3"};
+  args.insert(args.end(), c.cliArgs.begin(), c.cliArgs.end());
+  const CliResult print = Cli(args);
+  EXPECT_EQ(print.status, 1) << print.out << print.err;
+  EXPECT_NE(print.out.find(c.cliShows), std::string::npos) << print.out;
+  EXPECT_NE(print.err.find("the print packet did not go out"), std::string::npos) << print.err;
+  EXPECT_EQ(StopSim(), 0);
+  const std::string log = sim->Err();
+  EXPECT_NE(log.find("holding the line with XOFF"), std::string::npos) << log;
+  EXPECT_EQ(log.find("print packet"), std::string::npos) << "the printer received nothing";
+  EXPECT_TRUE(PrintedFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeldTestPrintTest,
+                         testing::Values(
+                             // 2 ms a byte: the write time-out ends the write.
+                             HeldPrintCase{"at_9600_the_write_times_out", 9600, {}, "<CE-110>"},
+                             // No write time-out above 19200 bit/s: the stall limit ends it.
+                             HeldPrintCase{"at_57600_the_stall_limit_ends_it",
+                                           57600,
+                                           {"--stall-limit", "1"},
+                                           "The printer stopped reading: no byte moved for 1 s\n"}),
+                         [](const testing::TestParamInfo<HeldPrintCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace lorvane

@@ -1,6 +1,7 @@
 // lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]:
 // load the files, connect, run the download and answer the print prompt, as the window does.
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
 #include "cli/port_argument.h"
+#include "cli/stall_limit.h"
 #include "config/dialog_forms.h"
 #include "protocol/download_run.h"
 #include "protocol/logo_station.h"
@@ -20,12 +22,15 @@ namespace {
 
 constexpr const char* kDownloadHelp =
     "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
+    "                            [--stall-limit SECONDS]\n"
     "\n"
     "Loads the PCX, BMP and JPEG files in the order given (as pack does), connects to PORT with\n"
     "the stored settings and the printer model's speed and flow control (qn-t350: 115200 bit/s,\n"
     "RTS/CTS; other: 57600 bit/s, XON/XOFF; default qn-t350), stores the logos in the printer\n"
     "and answers the print prompt: --print prints every stored logo, --no-print (the default)\n"
-    "does not. The terminal log goes to standard output.\n"
+    "does not. The terminal log goes to standard output. When no byte has moved for\n"
+    "--stall-limit SECONDS (default 30; 0: no limit), the printer has stopped reading and the\n"
+    "download has failed.\n"
     "PORT is COMn (through the port list) or --device PATH.\n"
     "Exit status: 0 the logos were stored; 1 a file was refused, the port did not open, the\n"
     "printer did not answer or refused, or the transfer failed; 2 wrong usage.\n";
@@ -35,6 +40,7 @@ struct DownloadOptions {
   std::vector<std::string> files;
   int modelIndex = 0;  // into kPrinterModels
   bool print = false;
+  std::chrono::milliseconds stallLimit = kDefaultStallLimit;
 };
 
 std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
@@ -43,6 +49,9 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
   if (used == 0) return std::nullopt;
   for (size_t i = used; i < args.size(); ++i) {
     const std::string& a = args[i];
+    const OptionRead stall = ReadStallLimit(args, i, options.stallLimit, error);
+    if (stall == OptionRead::kBad) return std::nullopt;
+    if (stall == OptionRead::kTaken) continue;
     if (a == "--print" || a == "--no-print") {
       options.print = a == "--print";
     } else if (a == "--model") {
@@ -117,6 +126,7 @@ int RunDownload(Args args) {
   front.SetYesNoAnswer(options->print);
   LogoStation station({front, loop, front, front});
   ApplyPortArgument(options->port, station.port());
+  station.port().SetStallLimit(options->stallLimit);
   ApplyModel(options->modelIndex, station.settings());
   return Download(station, loop, options->files.size()) ? 0 : 1;
 }

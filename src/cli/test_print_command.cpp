@@ -1,6 +1,7 @@
 // lorvane-cli test-print PORT N: print stored logo N with one print packet.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
 #include "cli/port_argument.h"
+#include "cli/stall_limit.h"
 #include "protocol/command_bytes.h"
 #include "protocol/logo_station.h"
 
@@ -17,12 +19,16 @@ namespace lorvane::cli {
 namespace {
 
 constexpr const char* kTestPrintHelp =
-    "Usage: lorvane-cli test-print PORT N\n"
+    "Usage: lorvane-cli test-print PORT N [--stall-limit SECONDS]\n"
     "\n"
     "Connects to PORT with the stored settings and sends the print packet for logo N (0..59),\n"
     "the position of the logo in the last download, counted from 0. No answer is awaited.\n"
+    "When no byte has moved for --stall-limit SECONDS (default 30; 0: no limit), the printer\n"
+    "has stopped reading and the packet did not go out.\n"
     "PORT is COMn (through the port list) or --device PATH.\n"
-    "Exit status: 0 sent, 1 the port did not open, 2 wrong usage.\n";
+    "Exit status: 0 sent, 1 the port did not open or the packet did not go out, 2 wrong usage.\n";
+
+constexpr const char* kOneNumber = "give one logo number N after PORT";
 
 std::optional<int> ParseLogoNumber(const std::string& text) {
   int number = -1;
@@ -34,6 +40,40 @@ std::optional<int> ParseLogoNumber(const std::string& text) {
   return number;
 }
 
+struct TestPrintOptions {
+  PortArgument port;
+  int number = 0;
+  std::chrono::milliseconds stallLimit = kDefaultStallLimit;
+};
+
+// After PORT: the logo number, once, and the stall limit anywhere.
+std::optional<TestPrintOptions> ParseTestPrintArgs(Args args, std::string& error) {
+  TestPrintOptions options;
+  const size_t used = ParsePortArgument(args, options.port, error);
+  if (used == 0) return std::nullopt;
+  std::optional<int> number;
+  for (size_t i = used; i < args.size(); ++i) {
+    const OptionRead stall = ReadStallLimit(args, i, options.stallLimit, error);
+    if (stall == OptionRead::kBad) return std::nullopt;
+    if (stall == OptionRead::kTaken) continue;
+    if (number) {
+      error = kOneNumber;
+      return std::nullopt;
+    }
+    number = ParseLogoNumber(args[i]);
+    if (!number) {
+      error = "'" + args[i] + "' is not a logo number from 0 to 59";
+      return std::nullopt;
+    }
+  }
+  if (!number) {
+    error = kOneNumber;
+    return std::nullopt;
+  }
+  options.number = *number;
+  return options;
+}
+
 }  // namespace
 
 int RunTestPrint(Args args) {
@@ -41,32 +81,28 @@ int RunTestPrint(Args args) {
     std::fputs(kTestPrintHelp, stdout);
     return 0;
   }
-  PortArgument port;
   std::string error;
-  const size_t used = ParsePortArgument(args, port, error);
-  std::optional<int> number;
-  if (used != 0 && args.size() == used + 1) {
-    number = ParseLogoNumber(args[used]);
-    if (!number) error = "'" + args[used] + "' is not a logo number from 0 to 59";
-  } else if (used != 0) {
-    error = "give one logo number N after PORT";
-  }
-  if (!number) {
+  const std::optional<TestPrintOptions> options = ParseTestPrintArgs(args, error);
+  if (!options) {
     std::fprintf(stderr, "lorvane-cli test-print: %s\n\n%s", error.c_str(), kTestPrintHelp);
     return 2;
   }
 
   CliEventLoop loop;
   CliFrontEnd front;
-  front.SetLogoNumber(*number);
+  front.SetLogoNumber(options->number);
   LogoStation station({front, loop, front, front});
-  ApplyPortArgument(port, station.port());
+  ApplyPortArgument(options->port, station.port());
+  station.port().SetStallLimit(options->stallLimit);
   station.Connect();
   if (!station.port().connected()) {
     std::fprintf(stderr, "lorvane-cli test-print: %s\n", station.port().lastOpenError().c_str());
     return 1;
   }
-  station.LogoTestPrint();
+  if (!station.LogoTestPrint()) {
+    std::fprintf(stderr, "lorvane-cli test-print: the print packet did not go out\n");
+    return 1;
+  }
   return 0;
 }
 

@@ -129,12 +129,12 @@ void LogoStation::NewConnection() {
   if (!s.port.connected() && s.port.OpenPort() == 0) s.enables.Set(kPortClosedPattern);
 }
 
-void LogoStation::LogoTestPrint() {
+bool LogoStation::LogoTestPrint() {
   State& s = *state_;
   const std::optional<int> number = s.services.questions.AskLogoNumber();
-  if (!number || *number < 0 || *number > kHighestLogoNumber) return;
+  if (!number || *number < 0 || *number > kHighestLogoNumber) return false;
   const auto packet = PrintPacket(*number);
-  WritePortBlock(s.port, packet.data(), static_cast<uint32_t>(packet.size()));
+  return s.port.WriteBlock(packet).complete;
 }
 
 bool LogoStation::OnTimerTick(int timerId) {

@@ -41,7 +41,9 @@ class LogoStation {
   void Download();
   void SerialPortSetting();
   void NewConnection();
-  void LogoTestPrint();
+  // True when the print packet went out whole; false on Cancel or a failed write (which the
+  // log shows).
+  bool LogoTestPrint();
 
   // A tick of response timer 1 or 3 (user-interface thread). False when it ended in a
   // time-out (the window then does not pass the timer message on).

@@ -11,6 +11,7 @@ namespace lorvane {
 struct WriteOutcome {
   bool complete = false;  // every byte went out
   size_t written = 0;     // bytes that went out
+  bool stalled = false;   // it ended because no byte moved for the port's stall limit
 };
 
 class BlockWriter {

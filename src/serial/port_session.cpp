@@ -14,6 +14,7 @@
 #include "serial/port_writer.h"
 #include "serial/posix_port.h"
 #include "serial/receive_thread.h"
+#include "serial/stall_watch.h"
 #include "terminal/posted_text.h"
 
 namespace lorvane {
@@ -58,6 +59,7 @@ struct PortSession::Impl {
   std::string deviceOverride;
   std::string lastOpenError;
   std::atomic<bool> connected{false};
+  std::atomic<int64_t> stallLimitMs{0};
   const bool showCommErrors = true;
   // One write at a time; also held while `link` changes, so a writer never sees it go.
   std::mutex writeMutex;
@@ -217,6 +219,10 @@ void PortSession::SetDeviceOverride(std::string devicePath) {
   impl_->deviceOverride = std::move(devicePath);
 }
 
+void PortSession::SetStallLimit(std::chrono::milliseconds limit) {
+  impl_->stallLimitMs = limit.count();
+}
+
 std::string PortSession::lastOpenError() const {
   return impl_->lastOpenError;
 }
@@ -233,8 +239,14 @@ WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
   target.timeoutPerByte = link->timeoutPerByte;
   target.baudRate = link->baudRate;
   target.dsrFlow = link->dsrFlow;
+  target.stallLimit = std::chrono::milliseconds(s.stallLimitMs.load());
   const PortWriteResult result = WriteToPort(target, bytes);
   if (result.error == 0) return {true, result.written};
+  if (result.error == kWriteStalled) {
+    // Not a driver error: the line took nothing for the whole stall limit.
+    PostLineToView(s.links.host, StalledText(target.stallLimit) + "\r\n");
+    return {false, result.written, true};
+  }
   s.Post(Format("<CE-%u>", unsigned(result.error)));
   const auto counters = ErrorCounters(link->port.get());
   if (counters && link->counters) {

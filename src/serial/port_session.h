@@ -4,6 +4,7 @@
 // the handshake answer rules, and the block writer through which every byte goes out.
 // Every outcome is reported twice: a line in the log and text in status panes 0 to 2.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,10 @@ class PortSession : public BlockWriter {
 
   // Opens this device path instead of the one the port list maps COMn to (empty: none).
   void SetDeviceOverride(std::string devicePath);
+
+  // Ends any later write that moves no byte for `limit` (0: none, the default) as a failed
+  // write, with "The printer stopped reading: ..." in the log. Any thread.
+  void SetStallLimit(std::chrono::milliseconds limit);
 
   // Why the last OpenPort failed ("/dev/ttyUSB0: Device or resource busy"); empty after a
   // successful one. For front ends that show more than the log line.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "serial/posix_port.h"
+#include "serial/stall_watch.h"
 
 namespace lorvane {
 namespace {
@@ -23,29 +24,45 @@ constexpr size_t kDsrPiece = 32;
 constexpr milliseconds kDsrCheck{5};
 constexpr milliseconds kLongestDrainStep{100};
 
-class Deadline {
+// The two ends a write can meet while it waits: its time-out, fixed when it starts, and its
+// stall limit, which starts again whenever bytes move.
+class Limits {
  public:
-  Deadline(milliseconds perByte, size_t bytes, std::function<Clock::time_point()> clock)
-      : clock_(clock ? std::move(clock) : [] { return Clock::now(); }),
-        limited_(perByte.count() > 0),
-        end_(clock_() + perByte * int64_t(bytes)) {}
-  // Milliseconds left, -1 for none; 0 once it has passed.
-  int Remaining() const {
-    if (!limited_) return -1;
-    const auto left = std::chrono::ceil<milliseconds>(end_ - clock_()).count();
-    return int(std::clamp<int64_t>(left, 0, 1 << 30));
+  Limits(const WriteTarget& t, size_t bytes)
+      : clock_(t.clock ? t.clock : [] { return Clock::now(); }),
+        timed_(t.timeoutPerByte.count() > 0),
+        end_(clock_() + t.timeoutPerByte * int64_t(bytes)),
+        stall_(t.stallLimit, clock_()) {}
+
+  // How long a wait may last in milliseconds: at most `step` when one is given, -1 for no end.
+  int WaitMs(std::optional<milliseconds> step = std::nullopt) const {
+    const Clock::time_point now = clock_();
+    int64_t wait = step ? step->count() : -1;
+    for (const int64_t left : {TimeLeftMs(now), stall_.RemainingMs(now)}) {
+      if (left >= 0) wait = wait < 0 ? left : std::min(wait, left);
+    }
+    return int(std::min<int64_t>(wait, 1 << 30));
   }
-  // A wait of at most `step`, cut to what is left.
-  int Step(milliseconds step) const {
-    const int left = Remaining();
-    return left < 0 ? int(step.count()) : std::min(left, int(step.count()));
+  // The error that ends the write now (ETIMEDOUT, kWriteStalled), or 0 to go on.
+  int Ended() const {
+    const Clock::time_point now = clock_();
+    if (TimeLeftMs(now) == 0) return ETIMEDOUT;
+    return stall_.Stalled(now) ? kWriteStalled : 0;
   }
-  bool Passed() const { return Remaining() == 0; }
+  bool TimeUp() const { return TimeLeftMs(clock_()) == 0; }
+  void Moved() { stall_.Moved(clock_()); }
 
  private:
+  // Milliseconds to the time-out, rounded up; 0 once it has passed, -1 without one.
+  int64_t TimeLeftMs(Clock::time_point now) const {
+    if (!timed_) return -1;
+    return std::max<int64_t>(0, std::chrono::ceil<milliseconds>(end_ - now).count());
+  }
+
   std::function<Clock::time_point()> clock_;
-  bool limited_;
+  bool timed_;
   Clock::time_point end_;
+  StallWatch stall_;
 };
 
 std::optional<bool> ReadDsr(const WriteTarget& t) {
@@ -54,28 +71,31 @@ std::optional<bool> ReadDsr(const WriteTarget& t) {
 
 // Waits until the port takes bytes (`forPort`) or only for `waitMs`. 0 to go on, or the error
 // that ends the write.
-int Wait(const WriteTarget& t, bool forPort, int waitMs, const Deadline& deadline) {
+int Wait(const WriteTarget& t, bool forPort, int waitMs, const Limits& limits) {
   std::array<pollfd, 2> fds{{{t.wake, POLLIN, 0}, {forPort ? t.port : -1, POLLOUT, 0}}};
   for (;;) {
     const int n = ::poll(fds.data(), fds.size(), waitMs);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (fds[0].revents != 0) return ECANCELED;
-    if (n == 0) return deadline.Passed() ? ETIMEDOUT : 0;
+    if (n == 0) return limits.Ended();
     return 0;  // the port is writable, or in error: the next write() tells which
   }
 }
 
 // Waits until the driver's queue has gone out on the line.
-int Drain(const WriteTarget& t, const Deadline& deadline) {
+int Drain(const WriteTarget& t, Limits& limits) {
+  std::optional<int> before;
   for (;;) {
     const std::optional<int> queued = OutputQueued(t.port);
     if (!queued || *queued <= 0) break;
+    if (before && *queued < *before) limits.Moved();
+    before = queued;
     // Sleep about as long as the queued bytes take at this rate (10 bits a byte).
     const int64_t expected = t.baudRate > 0 ? int64_t(*queued) * 10000 / t.baudRate : 1;
     const milliseconds step =
         std::clamp(milliseconds{expected}, milliseconds{1}, kLongestDrainStep);
-    if (const int err = Wait(t, false, deadline.Step(step), deadline)) return err;
+    if (const int err = Wait(t, false, limits.WaitMs(step), limits)) return err;
   }
   // What is left sits in the transmitter itself; tcdrain() waits for that.
   while (::tcdrain(t.port) != 0)
@@ -83,28 +103,28 @@ int Drain(const WriteTarget& t, const Deadline& deadline) {
   return 0;
 }
 
-int WaitForDsr(const WriteTarget& t, const Deadline& deadline) {
+int WaitForDsr(const WriteTarget& t, const Limits& limits) {
   for (;;) {
     const std::optional<bool> dsr = ReadDsr(t);
     if (!dsr || *dsr) return 0;
-    if (const int err = Wait(t, false, deadline.Step(kDsrCheck), deadline)) return err;
+    if (const int err = Wait(t, false, limits.WaitMs(kDsrCheck), limits)) return err;
   }
 }
 
 // Hands `bytes` to the driver, waiting while its queue is full.
-int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written,
-         const Deadline& deadline) {
+int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written, Limits& limits) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(t.port, bytes.data(), bytes.size());
     if (n > 0) {
       written += size_t(n);
       bytes = bytes.subspan(size_t(n));
+      limits.Moved();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      if (const int err = Wait(t, true, deadline.Remaining(), deadline)) return err;
+      if (const int err = Wait(t, true, limits.WaitMs(), limits)) return err;
       // The port may take bytes again, but once the time is up the write is over.
-      if (deadline.Passed()) return ETIMEDOUT;
+      if (limits.TimeUp()) return ETIMEDOUT;
     } else {
       return n < 0 ? errno : EIO;
     }
@@ -116,20 +136,20 @@ int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written,
 
 PortWriteResult WriteToPort(const WriteTarget& t, std::span<const uint8_t> bytes) {
   PortWriteResult result;
-  const Deadline deadline(t.timeoutPerByte, bytes.size(), t.clock);
+  Limits limits(t, bytes.size());
   const bool dsrFlow = t.dsrFlow && ReadDsr(t).has_value();
   const size_t piece = dsrFlow ? kDsrPiece : bytes.size();
   while (!bytes.empty() && result.error == 0) {
     const auto part = bytes.first(std::min(piece, bytes.size()));
-    if (dsrFlow) result.error = WaitForDsr(t, deadline);
-    if (result.error == 0) result.error = Hand(t, part, result.written, deadline);
+    if (dsrFlow) result.error = WaitForDsr(t, limits);
+    if (result.error == 0) result.error = Hand(t, part, result.written, limits);
     // With DSR flow each piece goes out before DSR is looked at again.
-    if (result.error == 0 && dsrFlow) result.error = Drain(t, deadline);
+    if (result.error == 0 && dsrFlow) result.error = Drain(t, limits);
     bytes = bytes.subspan(part.size());
   }
-  if (result.error == 0 && !dsrFlow) result.error = Drain(t, deadline);
+  if (result.error == 0 && !dsrFlow) result.error = Drain(t, limits);
   // Bytes that went out only after the time was up make a timed-out write all the same.
-  if (result.error == 0 && deadline.Passed()) result.error = ETIMEDOUT;
+  if (result.error == 0 && limits.TimeUp()) result.error = ETIMEDOUT;
   return result;
 }
 

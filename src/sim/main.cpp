@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lorvane-printer-sim: %s\n", pty.error().c_str());
     return 1;
   }
+  if (HoldsLineFromTheStart(options)) {
+    if (const std::string error = pty.HoldWithXoff(); !error.empty()) {
+      std::fprintf(stderr, "lorvane-printer-sim: --xoff-after 0: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "lorvane-printer-sim: holding the line with XOFF (--xoff-after 0)\n");
+  }
   if (!options.linkPath.empty()) {
     if (const std::string error = MakeDeviceLink(options.linkPath, pty.devicePath());
         !error.empty()) {

@@ -55,7 +55,8 @@ EmulatedPrinter::EmulatedPrinter(PrinterBehaviour behaviour) : behaviour_(std::m
 
 PrinterOutput EmulatedPrinter::Feed(std::span<const uint8_t> bytes) {
   PrinterOutput out;
-  while (!bytes.empty() && !out.hangUp) {
+  const auto takesNoMore = [&] { return out.fault && *out.fault != LineFault::kXoff; };
+  while (!bytes.empty() && !takesNoMore()) {
     if (inData_) {
       bytes = bytes.subspan(TakeData(bytes, out));
       continue;
@@ -196,16 +197,36 @@ EmulatedPrinter::Parsed EmulatedPrinter::PrintPacket(std::span<const uint8_t> by
   return {Match::kYes, size};
 }
 
-size_t EmulatedPrinter::TakeData(std::span<const uint8_t> bytes, PrinterOutput& out) {
-  uint64_t take = std::min<uint64_t>(bytes.size(), announced_ - received_);
-  if (behaviour_.hangUpAfter) {
-    const uint64_t allowed =
-        *behaviour_.hangUpAfter - std::min(*behaviour_.hangUpAfter, dataTakenEver_);
-    if (take >= allowed) {
-      take = allowed;
-      out.hangUp = true;
-    }
+// The data bytes to take of `take` when the fault's limit falls among them; the fault is
+// then played once.
+uint64_t EmulatedPrinter::LimitForFault(uint64_t take, PrinterOutput& out) {
+  if (!behaviour_.faultAfterData || faultPlayed_) return take;
+  const FaultAfterData& f = *behaviour_.faultAfterData;
+  const uint64_t allowed = f.afterBytes - std::min(f.afterBytes, dataTakenEver_);
+  if (take < allowed) return take;
+  struct Said {
+    LineFault fault;
+    const char* first;
+    const char* option;
+  };
+  static constexpr Said kSaid[] = {
+      {LineFault::kHangUp, "hanging up", "--hangup-after"},
+      {LineFault::kStopReading, "no longer reading", "--stop-reading-after"},
+      {LineFault::kXoff, "sending XOFF", "--xoff-after"},
+  };
+  for (const Said& said : kSaid) {
+    if (said.fault != f.fault) continue;
+    out.log.push_back(std::string(said.first) + " after " + std::to_string(f.afterBytes) +
+                      " data bytes (" + said.option + ")");
   }
+  faultPlayed_ = true;
+  out.fault = f.fault;
+  return f.fault == LineFault::kXoff ? take : allowed;
+}
+
+size_t EmulatedPrinter::TakeData(std::span<const uint8_t> bytes, PrinterOutput& out) {
+  const uint64_t take =
+      LimitForFault(std::min<uint64_t>(bytes.size(), announced_ - received_), out);
   const auto taken = bytes.first(take);
   FoldChecksum(checksum_, taken, received_);
   const size_t keep =
@@ -215,12 +236,8 @@ size_t EmulatedPrinter::TakeData(std::span<const uint8_t> bytes, PrinterOutput& 
   received_ += take;
   dataTakenEver_ += take;
   out.dataBytes += take;
-  if (out.hangUp) {
-    out.log.push_back("hanging up after " + std::to_string(dataTakenEver_) +
-                      " data bytes (--hangup-after)");
-  } else if (received_ == announced_) {
-    EndOfData(out);
-  }
+  const bool takesNoMore = out.fault && *out.fault != LineFault::kXoff;
+  if (!takesNoMore && received_ == announced_) EndOfData(out);
   return take;
 }
 

@@ -20,12 +20,24 @@
 
 namespace lorvane::sim {
 
+// What the printer does to the line once it has taken a number of logo data bytes.
+enum class LineFault {
+  kHangUp,       // closes the line; the bytes after the limit are not taken
+  kStopReading,  // reads nothing more but keeps the line open
+  kXoff,         // sends XOFF and never XON; the bytes already on their way are still taken
+};
+
+struct FaultAfterData {
+  LineFault fault = LineFault::kHangUp;
+  uint64_t afterBytes = 0;
+};
+
 struct PrinterBehaviour {
   std::string modelName = "QN-T350";
   bool answerQuery = true;
   bool answerHeader = true;
-  bool dotToHeader = false;             // answer the header with '.' and take no data
-  std::optional<uint64_t> hangUpAfter;  // data bytes to take before hanging up
+  bool dotToHeader = false;  // answer the header with '.' and take no data
+  std::optional<FaultAfterData> faultAfterData;
 };
 
 // What one piece of input led to.
@@ -33,9 +45,9 @@ struct PrinterOutput {
   std::vector<std::vector<uint8_t>> replies;  // to send back, in order
   std::vector<int> prints;                    // logo numbers to print, in order
   std::vector<std::string> log;
-  uint64_t dataBytes = 0;  // logo data bytes taken from this piece
-  bool dataEnded = false;  // the last announced data byte was among them
-  bool hangUp = false;     // hang up now; the bytes after the limit were not taken
+  uint64_t dataBytes = 0;          // logo data bytes taken from this piece
+  bool dataEnded = false;          // the last announced data byte was among them
+  std::optional<LineFault> fault;  // to play on the line now
 };
 
 class EmulatedPrinter {
@@ -63,10 +75,12 @@ class EmulatedPrinter {
   Parsed PrintRequest(std::span<const uint8_t> bytes, PrinterOutput& out);
   Parsed PrintPacket(std::span<const uint8_t> bytes, PrinterOutput& out);
   size_t TakeData(std::span<const uint8_t> bytes, PrinterOutput& out);
+  uint64_t LimitForFault(uint64_t take, PrinterOutput& out);
   void EndOfData(PrinterOutput& out);
   void FlushStray(PrinterOutput& out);
 
   PrinterBehaviour behaviour_;
+  bool faultPlayed_ = false;
   bool inData_ = false;
   std::vector<uint8_t> pending_;  // the start of a command still incomplete
   std::vector<uint8_t> stray_;    // bytes that were no command, logged in one line

@@ -1,6 +1,7 @@
 #include "sim/pty_endpoint.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "serial/line_settings.h"
 
 namespace lorvane::sim {
 
@@ -70,6 +73,25 @@ PtyEndpoint::~PtyEndpoint() {
 void PtyEndpoint::HangUp() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+std::string PtyEndpoint::HoldWithXoff() {
+  const int device = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (device < 0) return Reason("open the device side");
+  termios tio{};
+  std::string error;
+  if (::tcgetattr(device, &tio) != 0) error = Reason("tcgetattr");
+  tio.c_iflag |= IXON;  // so the device side acts on the XOFF
+  if (error.empty() && ::tcsetattr(device, TCSANOW, &tio) != 0) error = Reason("tcsetattr");
+  if (error.empty() && !WriteAll(&kXoffChar, 1)) error = error_;
+  // The device side takes the XOFF a moment later; it then refuses to write.
+  for (int tries = 0; error.empty() && tries < 1000; ++tries) {
+    pollfd writable{device, POLLOUT, 0};
+    if (::poll(&writable, 1, 0) == 0) break;
+    ::usleep(1000);
+  }
+  ::close(device);
+  return error;
 }
 
 bool PtyEndpoint::WriteAll(const void* bytes, size_t size) {

@@ -22,6 +22,10 @@ class PtyEndpoint {
   // Closes the printer's end: the program sees the line hang up.
   void HangUp();
 
+  // Holds the line with XOFF before anyone opens the device side: the program's output stays
+  // stopped as long as it keeps XON/XOFF flow on. An empty string, or the reason it failed.
+  std::string HoldWithXoff();
+
   // Writes all of `bytes`; false (with the reason in error()) when the line refused them.
   bool WriteAll(const void* bytes, size_t size);
 

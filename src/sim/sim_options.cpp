@@ -21,6 +21,11 @@ constexpr const char* kUsage =
     "  --no-answer WHICH    never answer the model query (query) or the store header (header)\n"
     "  --dot                answer the store header with '.' (the printer refuses)\n"
     "  --hangup-after N     hang up after N bytes of logo data\n"
+    "  --stop-reading-after N\n"
+    "                       stop reading after N bytes of logo data; the line stays open\n"
+    "  --xoff-after N       send XOFF after N bytes of logo data and never XON\n"
+    "                       (0: the line is held with XOFF from the start)\n"
+    "                       (of these three, the last one given counts)\n"
     "  --throttle BAUD      take bytes no faster than a serial line at BAUD bit/s carries them\n"
     "  --split-answer       send every answer in two bursts\n"
     "  --idle-exit SECONDS  quit after SECONDS without traffic (default 10)\n"
@@ -41,6 +46,16 @@ ParsedOptions UsageError(const std::string& what) {
 
 // Each option that takes a value: how to store it; false when the value is not acceptable.
 using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
+
+// An option that plays `fault` after its value in data bytes.
+ValueSetter FaultSetter(LineFault fault) {
+  return [fault](SimOptions& o, const std::string& v) {
+    uint64_t n = 0;
+    if (!ParseNumber(v, n)) return false;
+    o.faultAfterData = FaultAfterData{fault, n};
+    return true;
+  };
+}
 
 const std::map<std::string, ValueSetter>& ValueOptions() {
   static const std::map<std::string, ValueSetter> options{
@@ -69,13 +84,9 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
            return false;
          return true;
        }},
-      {"--hangup-after",
-       [](SimOptions& o, const std::string& v) {
-         uint64_t n = 0;
-         if (!ParseNumber(v, n)) return false;
-         o.hangUpAfter = n;
-         return true;
-       }},
+      {"--hangup-after", FaultSetter(LineFault::kHangUp)},
+      {"--stop-reading-after", FaultSetter(LineFault::kStopReading)},
+      {"--xoff-after", FaultSetter(LineFault::kXoff)},
       {"--throttle",
        [](SimOptions& o, const std::string& v) {
          uint32_t baud = 0;

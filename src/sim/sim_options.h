@@ -8,16 +8,19 @@
 #include <string>
 #include <variant>
 
+#include "sim/printer_state.h"
+
 namespace lorvane::sim {
 
 struct SimOptions {
-  std::string linkPath;                  // --link: a symbolic link to the device (empty: none)
-  std::string modelName = "QN-T350";     // --model: the answer to the model query, before its '_'
-  std::string outDir = ".";              // --out: where printed logos go as PNG files
-  bool answerQuery = true;               // --no-answer query
-  bool answerHeader = true;              // --no-answer header
-  bool dotToHeader = false;              // --dot: answer the store header with '.'
-  std::optional<uint64_t> hangUpAfter;   // --hangup-after N: close after N data bytes
+  std::string linkPath;               // --link: a symbolic link to the device (empty: none)
+  std::string modelName = "QN-T350";  // --model: the answer to the model query, before its '_'
+  std::string outDir = ".";           // --out: where printed logos go as PNG files
+  bool answerQuery = true;            // --no-answer query
+  bool answerHeader = true;           // --no-answer header
+  bool dotToHeader = false;           // --dot: answer the store header with '.'
+  // --hangup-after, --stop-reading-after, --xoff-after N: what happens after N data bytes.
+  std::optional<FaultAfterData> faultAfterData;
   std::optional<uint32_t> throttleBaud;  // --throttle BAUD: take bytes at a line's pace
   bool splitAnswer = false;              // --split-answer: every answer in two bursts
   double idleExitSeconds = 10;           // --idle-exit: quit after this long without traffic

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "serial/line_settings.h"
 #include "sim/line_pace.h"
 #include "sim/png_output.h"
 #include "sim/printer_state.h"
@@ -36,7 +37,7 @@ class Session {
         log_(log),
         paths_(paths),
         printer_(PrinterBehaviour{options.modelName, options.answerQuery, options.answerHeader,
-                                  options.dotToHeader, options.hangUpAfter}) {
+                                  options.dotToHeader, options.faultAfterData}) {
     if (options.throttleBaud) pace_.emplace(*options.throttleBaud);
   }
 
@@ -48,6 +49,7 @@ class Session {
   Wake WaitFor(Clock::time_point until, bool watchLine);
   bool ReadAndHandle(Clock::time_point now);
   void Handle(const PrinterOutput& out, Clock::time_point readAt);
+  void Play(LineFault fault);
   void Reply(const std::vector<uint8_t>& answer);
   void Print(int number);
   void Log(const std::string& line);
@@ -66,6 +68,7 @@ class Session {
   bool lineDrained_ = true;  // the last read took all the input there was
   bool lineFailed_ = false;
   bool hungUp_ = false;
+  bool readingStopped_ = false;  // --stop-reading-after: the line stays open, unread
 };
 
 int Session::Run() {
@@ -79,7 +82,7 @@ int Session::Run() {
       Log(line);
       break;
     }
-    const Wake wake = WaitFor(lastTraffic_ + idle, /*watchLine=*/true);
+    const Wake wake = WaitFor(lastTraffic_ + idle, /*watchLine=*/!readingStopped_);
     if (wake == Wake::kSignal) {
       Log("signal received, exiting");
       break;
@@ -164,9 +167,21 @@ void Session::Handle(const PrinterOutput& out, Clock::time_point readAt) {
   }
   for (const auto& answer : out.replies) Reply(answer);
   for (const int number : out.prints) Print(number);
-  if (out.hangUp) {
-    pty_.HangUp();
-    hungUp_ = true;
+  if (out.fault) Play(*out.fault);
+}
+
+void Session::Play(LineFault fault) {
+  switch (fault) {
+    case LineFault::kHangUp:
+      pty_.HangUp();
+      hungUp_ = true;
+      return;
+    case LineFault::kStopReading:
+      readingStopped_ = true;
+      return;
+    case LineFault::kXoff:
+      if (!pty_.WriteAll(&kXoffChar, 1)) Log("XOFF not sent: " + pty_.error());
+      return;
   }
 }
 
@@ -212,6 +227,11 @@ void Session::Log(const std::string& line) {
 }
 
 }  // namespace
+
+bool HoldsLineFromTheStart(const SimOptions& options) {
+  const auto& f = options.faultAfterData;
+  return f && f->fault == LineFault::kXoff && f->afterBytes == 0;
+}
 
 int RunSimSession(const SimOptions& options, PtyEndpoint& pty, int signalFd, std::FILE* log,
                   std::FILE* paths) {

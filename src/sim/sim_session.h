@@ -10,6 +10,9 @@
 
 namespace lorvane::sim {
 
+// --xoff-after 0: the line is held with XOFF before the program first opens it.
+bool HoldsLineFromTheStart(const SimOptions& options);
+
 // Runs until the end; `signalFd` becomes readable on SIGINT or SIGTERM. The log goes to
 // `log`, the path of every PNG written to `paths`. Returns the exit status: 1 when a
 // checksum did not match or the line failed, else 0.
