@@ -114,6 +114,18 @@ TEST_F(PortSessionTest, FarEndHangingUpClosesThePortOnce) {
                             ": the device hung up)\nDisconnection\n");
 }
 
+TEST_F(PortSessionTest, ClosingBeepsOpeningAndClosingQuietlyDoNot) {
+  EXPECT_EQ(session.ClosePort(), 1);  // nothing open: the beep all the same
+  EXPECT_EQ(host.Beeps(), 1);
+  ASSERT_EQ(session.OpenPort(), 1);
+  EXPECT_EQ(host.Beeps(), 1);
+  EXPECT_EQ(session.ClosePort(), 1);
+  EXPECT_EQ(host.Beeps(), 2);
+  ASSERT_EQ(session.OpenPort(), 1);
+  session.CloseQuietly();  // the end of the program
+  EXPECT_EQ(host.Beeps(), 2);
+}
+
 TEST_F(PortSessionTest, TheLostLineStartsALineOfItsOwn) {
   ASSERT_EQ(session.OpenPort(), 1);
   printer.Send("Processing......");

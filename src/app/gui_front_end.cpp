@@ -1,5 +1,6 @@
 #include "app/gui_front_end.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -92,6 +93,10 @@ void GuiFrontEnd::ShowProgramLine(std::string_view chars) {
 void GuiFrontEnd::SetStatusPaneText(int pane, std::string_view text) {
   const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   RunOnUiThreadAndWait([panes = &panes_, pane, shown] { panes->SetPaneText(pane, shown); });
+}
+
+void GuiFrontEnd::Beep() {
+  QApplication::beep();
 }
 
 // ---- ResponseTimers ----

@@ -65,6 +65,7 @@ class GuiFrontEnd : public QObject,
   void ShowProgramText(std::string_view chars) override;
   void ShowProgramLine(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
+  void Beep() override;
   // ResponseTimers
   void StartTimer(int id, std::chrono::milliseconds period) override;
   void StopTimer(int id) override;

@@ -1,7 +1,8 @@
 #pragma once
 // The command-line tool's front end: terminal text goes to standard output as the log
 // would show it (carriage returns dropped, status panes not shown), message boxes go to
-// standard error, and the questions are answered from a script set up by the command.
+// standard error, and the questions are answered from a script set up by the command. It has
+// no bell: the beep of a closing port stays silent.
 
 #include <cstdio>
 #include <deque>

@@ -188,6 +188,7 @@ int PortSession::OpenPort() {
 
 int PortSession::ClosePort() {
   impl_->ShutDown();
+  impl_->links.host.Beep();
   impl_->Post("Disconnection\r\n");
   return 1;
 }

@@ -45,7 +45,7 @@ class PortSession : public BlockWriter {
   // and the port is then closed. Logs its result either way. User-interface thread.
   int OpenPort();
 
-  // Wakes and joins the receive thread, drops DTR, purges and closes the port, logs
+  // Wakes and joins the receive thread, drops DTR, purges and closes the port, beeps and logs
   // "Disconnection". Always 1; the port is closed whatever happened. User-interface thread.
   int ClosePort();
 

@@ -30,6 +30,10 @@ class TerminalHost {
   // last line is not empty. A host that cannot see its log shows the text as it is.
   virtual void ShowProgramLine(std::string_view chars) { ShowProgramText(chars); }
 
+  // The simple beep of the desktop (closing the port gives one). User-interface thread. A
+  // front end without a bell, such as the command-line tool, stays silent.
+  virtual void Beep() {}
+
   // Sets status pane 0, 1 or 2. Any thread; from a thread other than the user-interface
   // thread it returns only once the pane shows the text, so the caller may reuse its buffer.
   virtual void SetStatusPaneText(int pane, std::string_view text) = 0;

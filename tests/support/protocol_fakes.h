@@ -27,11 +27,15 @@ class RecordingHost : public TerminalHost {
   void ShowProgramLine(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
 
+  void Beep() override { ++beeps_; }
+
   std::string Log() const;
   std::vector<std::string> PaneTexts(int pane) const;
+  int Beeps() const { return beeps_; }
 
  private:
   mutable std::mutex mutex_;
+  std::atomic<int> beeps_{0};
   std::string log_;
   std::vector<std::pair<int, std::string>> panes_;
 };
