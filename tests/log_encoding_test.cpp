@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"log text in Japanese", SJ, "\x83\x8d\x83\x53\x94\xd4\x8d\x86\n",
                                u"\u30ed\u30b4\u756a\u53f7\n"},
                     DecodeCase{"lead byte at the end", SJ, "x\x82", u"x" + Esc("\x82")},
-                    DecodeCase{"lead byte with a bad trail", SJ, "\x82 ", Esc("\x82") + u" "},
+                    // A lead byte takes the next byte as its trail, whatever it is.
+                    DecodeCase{"lead byte with a bad trail", SJ, "\x82 ", Esc("\x82 ")},
+                    DecodeCase{"a line feed as trail is no line break", SJ, "A\x88\nB",
+                               u"A" + Esc("\x88\n") + u"B"},
+                    DecodeCase{"a carriage return as trail leaves its line feed", SJ, "\x88\r\n",
+                               Esc("\x88\r") + u"\n"},
                     DecodeCase{"single bytes without a character", SJ, "\x80\xa0\xfd\xff",
                                Esc("\x80\xa0\xfd\xff")},
                     DecodeCase{"CR LF", SJ, "\x82\xa0\r\n", u"\u3042\u2028"}));

@@ -130,10 +130,13 @@ Step SjisStep(std::string_view s, Cp932& cp932) {
   if (IsHalfWidthKana(b0)) return {Step::Char, 1, char32_t{0xFF61} + (b0 - 0xA1)};
   if (!IsSjisLead(b0)) return {};
   if (s.size() < 2) return {Step::Open, 1, 0};
+  // A lead byte takes the next byte as its trail, whatever it is: a line feed after a lead
+  // byte is half of a character, never a line break. A pair without a character shows as
+  // two escapes.
   const auto b1 = static_cast<uint8_t>(s[1]);
-  if (!IsSjisTrail(b1)) return {};
+  if (!IsSjisTrail(b1)) return {Step::Invalid, 2, 0};
   const std::optional<char32_t> cp = cp932.Decode(b0, b1);
-  if (!cp) return {};
+  if (!cp) return {Step::Invalid, 2, 0};
   // Some characters have two codes; show a pair as its character only when writing that
   // character gives these very bytes back, and as two escapes otherwise.
   const auto back = cp932.Encode(*cp);

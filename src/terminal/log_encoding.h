@@ -8,7 +8,8 @@
 // carriage return) is shown as one escape character, U+F700 plus the byte, which turns back
 // into that byte. A line feed is a line break ('\n'); a carriage return with its line feed
 // is U+2028, a line break within the paragraph, so files with CR LF lines show as lines and
-// save back unchanged.
+// save back unchanged. In Shift_JIS a lead byte always takes the byte after it, as the
+// code page's own text handling does: a line feed there is a trail byte, not a line break.
 
 #include <cstddef>
 #include <cstdint>

@@ -37,6 +37,8 @@ class TerminalViewTest : public QObject {
   void inputMethodTextIsSentOnce();
   void bytesThatDoNotDecodeShowAndComeBack();
   void characterSplitAcrossPostsShowsWhole();
+  void leadByteTakesALineFeedAsItsTrail_data();
+  void leadByteTakesALineFeedAsItsTrail();
   void fullLogDropsItsOldestLines();
   void textFromAnotherThreadKeepsItsOrder();
   void statusPaneFromAWorkerWaitsUntilShown();
@@ -237,6 +239,21 @@ void TerminalViewTest::characterSplitAcrossPostsShowsWhole() {
   f.Program("\x82y");
   QCOMPARE(f.view->toPlainText(), QStringLiteral("xあy"));
   QCOMPARE(f.log(), std::string("x\xe3\x81\x82y"));
+}
+
+void TerminalViewTest::leadByteTakesALineFeedAsItsTrail_data() {
+  QTest::addColumn<QByteArrayList>("posts");
+  QTest::newRow("in one post") << QByteArrayList{"A\x88\nB"};
+  QTest::newRow("split after the lead byte") << QByteArrayList{"A\x88", "\nB"};
+}
+
+void TerminalViewTest::leadByteTakesALineFeedAsItsTrail() {
+  QFETCH(QByteArrayList, posts);
+  ViewFixture f(LogEncoding::ShiftJis);
+  for (const QByteArray& post : posts) f.Program(post.toStdString());
+  QCOMPARE(f.view->document()->blockCount(), 1);  // no line break
+  QCOMPARE(f.view->toPlainText().size(), qsizetype(4));
+  QCOMPARE(f.log(), std::string("A\x88\nB"));
 }
 
 void TerminalViewTest::fullLogDropsItsOldestLines() {
