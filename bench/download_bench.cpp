@@ -84,7 +84,7 @@ class BenchFrontEnd : public lorvane::TerminalHost,
   void ShowProgramText(std::string_view) override {}
   void SetStatusPaneText(int, std::string_view) override {}
   void OpenProgress() override { firstWrite = Clock::now().time_since_epoch().count(); }
-  void SetProgress(int percent) override {
+  void SetProgress(int percent, uint64_t, uint64_t) override {
     if (percent == 100) lastWrite = Clock::now().time_since_epoch().count();
   }
   void CloseProgress() override {}

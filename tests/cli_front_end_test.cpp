@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <string>
 
+#include "support/pty.h"
 #include "terminal/posted_text.h"
 
 namespace lorvane::cli {
@@ -80,6 +83,77 @@ TEST(CliFrontEnd, AnswersYesNoWithThePresetAnswer) {
   EXPECT_FALSE(front.AskYesNo({"Print?", "", false}));
   front.SetYesNoAnswer(true);
   EXPECT_TRUE(front.AskYesNo({"Print?", "", false}));
+}
+
+// ---- progress on standard error ----
+
+using namespace std::chrono_literals;
+using testing_support::PseudoTerminal;
+
+// Standard error on a terminal: the test reads what the terminal got at its far end.
+class ProgressOnATerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    const int fd = ::open(terminal.devicePath().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    err = ::fdopen(fd, "w");
+    ASSERT_NE(err, nullptr);
+    front = std::make_unique<CliFrontEnd>(out.file(), err);
+    front->SetClock([this] { return now; });
+  }
+  void TearDown() override {
+    front.reset();
+    if (err) std::fclose(err);
+  }
+  std::string Shown() { return terminal.ReceiveUntilQuiet(50ms); }
+  static std::string Erased(size_t length) {
+    return std::string(length, '\b') + std::string(length, ' ') + std::string(length, '\b');
+  }
+
+  PseudoTerminal terminal;
+  Captured out;
+  std::FILE* err = nullptr;
+  std::unique_ptr<CliFrontEnd> front;
+  CliFrontEnd::Clock::time_point now{};
+};
+
+TEST_F(ProgressOnATerminal, ShowsBytesRateAndTimeLeftAFewTimesASecondThenGoes) {
+  front->OpenProgress();
+  front->SetProgress(25, 2048, 8192);  // at once: too soon to draw
+  now += 300ms;
+  front->SetProgress(50, 4096, 8192);
+  const std::string line = " 4096 of 8192 bytes (50%), 13.7 kB/s, 1 s left";
+  EXPECT_EQ(Shown(), line);
+  now += 100ms;
+  front->SetProgress(75, 6144, 8192);  // too soon after the last line
+  EXPECT_EQ(Shown(), "");
+  front->CloseProgress();
+  EXPECT_EQ(Shown(), Erased(line.size())) << "the cursor is back where the line began";
+  EXPECT_EQ(out.Text(), "") << "the log is not touched";
+}
+
+TEST_F(ProgressOnATerminal, TerminalTextFirstTakesTheLineAway) {
+  front->OpenProgress();
+  now += 300ms;
+  front->SetProgress(50, 4096, 8192);
+  const std::string line = Shown();
+  ASSERT_FALSE(line.empty());
+  PostTextToView(*front, "Connection lost\r\n");
+  EXPECT_EQ(Shown(), Erased(line.size()));
+  EXPECT_EQ(out.Text(), "Connection lost\n");
+  front->CloseProgress();
+  EXPECT_EQ(Shown(), "") << "nothing left to take away";
+}
+
+TEST(CliFrontEnd, NoProgressWhenStandardErrorIsNoTerminal) {
+  Captured out, err;
+  CliFrontEnd front(out.file(), err.file());
+  front.OpenProgress();
+  front.SetProgress(50, 4096, 8192);
+  front.SetProgress(100, 8192, 8192);
+  front.CloseProgress();
+  EXPECT_EQ(err.Text(), "");
+  EXPECT_EQ(out.Text(), "");
 }
 
 TEST(CliFrontEnd, TrimLineBreaksKeepsInnerBreaks) {

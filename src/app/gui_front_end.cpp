@@ -146,7 +146,7 @@ void GuiFrontEnd::OpenProgress() {
   });
 }
 
-void GuiFrontEnd::SetProgress(int percent) {
+void GuiFrontEnd::SetProgress(int percent, uint64_t, uint64_t) {
   QMetaObject::invokeMethod(
       this,
       [this, percent] {

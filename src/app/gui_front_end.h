@@ -71,7 +71,7 @@ class GuiFrontEnd : public QObject,
   void StopTimer(int id) override;
   // ProgressDisplay
   void OpenProgress() override;
-  void SetProgress(int percent) override;
+  void SetProgress(int percent, uint64_t sentBytes, uint64_t totalBytes) override;
   void CloseProgress() override;
   // UserQuestions
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;

@@ -12,12 +12,12 @@ std::string TrimLineBreaks(std::string_view text) {
 }
 
 void CliFrontEnd::ShowProgramText(std::string_view chars) {
-  std::lock_guard lock(outMutex_);
+  std::lock_guard lock(mutex_);
   WriteOut(chars);
 }
 
 void CliFrontEnd::ShowProgramLine(std::string_view chars) {
-  std::lock_guard lock(outMutex_);
+  std::lock_guard lock(mutex_);
   if (midLine_) WriteOut("\n");
   WriteOut(chars);
 }
@@ -28,6 +28,7 @@ void CliFrontEnd::WriteOut(std::string_view chars) {
   for (char c : chars)
     if (c != '\r') shown.push_back(c);
   if (shown.empty()) return;
+  EraseProgress();  // the log may share the terminal; the next progress draws a new line
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fflush(out_);
   midLine_ = shown.back() != '\n';
@@ -53,20 +54,38 @@ bool CliFrontEnd::AskYesNo(const UserMessage&) {
   return yesNoAnswer_;
 }
 
-// The progress calls all come from the download worker, one after the other.
 void CliFrontEnd::OpenProgress() {
-  showProgress_ = ::isatty(::fileno(err_)) == 1;
+  std::lock_guard lock(mutex_);
+  meter_.reset();
+  if (::isatty(::fileno(err_)) == 1) meter_.emplace(clock_());
 }
 
-void CliFrontEnd::SetProgress(int percent) {
-  if (!showProgress_) return;
-  std::fprintf(err_, "\rDownloading... %3d%%", percent);
+void CliFrontEnd::SetProgress(int, uint64_t sentBytes, uint64_t totalBytes) {
+  std::lock_guard lock(mutex_);
+  if (!meter_) return;
+  const std::optional<std::string> text = meter_->Update(sentBytes, totalBytes, clock_());
+  if (!text) return;
+  EraseProgress();
+  const std::string line = " " + *text;
+  std::fputs(line.c_str(), err_);
   std::fflush(err_);
+  progressShown_ = line.size();
 }
 
 void CliFrontEnd::CloseProgress() {
-  if (showProgress_) std::fprintf(err_, "\r%*s\r", 20, "");
-  showProgress_ = false;
+  std::lock_guard lock(mutex_);
+  EraseProgress();
+  meter_.reset();
+}
+
+// Back over the line, blanks over it, and back again: the cursor ends where the line began.
+void CliFrontEnd::EraseProgress() {
+  if (progressShown_ == 0) return;
+  const std::string back(progressShown_, '\b');
+  const std::string erase = back + std::string(progressShown_, ' ') + back;
+  std::fputs(erase.c_str(), err_);
+  std::fflush(err_);
+  progressShown_ = 0;
 }
 
 void CliFrontEnd::QueueImageFiles(const std::vector<std::string>& paths) {

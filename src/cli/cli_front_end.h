@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/transfer_meter.h"
 #include "terminal/front_end.h"
 
 namespace lorvane::cli {
@@ -34,10 +36,16 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   // The logo number set with SetLogoNumber, or Cancel.
   std::optional<int> AskLogoNumber() override { return logoNumber_; }
 
-  // ProgressDisplay: a percentage line on standard error, only when that is a terminal.
+  // ProgressDisplay: on standard error, only when that is a terminal, a line with the bytes
+  // sent, the rate and the time left, drawn where the cursor stands and taken away again
+  // (before any terminal text, and at the end), so the log reads as without it.
   void OpenProgress() override;
-  void SetProgress(int percent) override;
+  void SetProgress(int percent, uint64_t sentBytes, uint64_t totalBytes) override;
   void CloseProgress() override;
+
+  // The clock of the progress line (tests set their own).
+  using Clock = TransferMeter::Clock;
+  void SetClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
 
   // The script.
   void QueueImageFiles(const std::vector<std::string>& paths);
@@ -49,17 +57,21 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   const std::deque<std::string>& imageFilesLeft() const { return imageFiles_; }
 
  private:
-  // Writes terminal text to `out_` without its carriage returns. Holding outMutex_.
+  // Writes terminal text to `out_` without its carriage returns. Holding mutex_.
   void WriteOut(std::string_view chars);
+  // Takes the progress line off the terminal, if one is there. Holding mutex_.
+  void EraseProgress();
 
   std::FILE* out_;
   std::FILE* err_;
-  std::mutex outMutex_;   // terminal text comes from several threads
+  std::mutex mutex_;      // terminal text and progress come from several threads
   bool midLine_ = false;  // the last character written to `out_` was not a line feed
+  std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };
+  std::optional<TransferMeter> meter_;  // while a transfer shows its progress
+  size_t progressShown_ = 0;            // characters of the progress line on the terminal
   std::deque<std::string> imageFiles_;
   bool yesNoAnswer_ = false;
   std::optional<int> logoNumber_;
-  bool showProgress_ = false;  // set by OpenProgress, from the download worker
   int messagesShown_ = 0;
 };
 

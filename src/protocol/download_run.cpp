@@ -267,7 +267,7 @@ void DownloadRun::ShowProgress(uint64_t sent, uint64_t length, bool alsoInLog) {
   const std::string text =
       Format("%09XH BYTE (%02d%%)", static_cast<unsigned>(static_cast<uint32_t>(sent)), percent);
   links_.host.SetStatusPaneText(0, text);
-  links_.progress.SetProgress(percent);
+  links_.progress.SetProgress(percent, sent, length);
   if (alsoInLog) Post(text);
 }
 

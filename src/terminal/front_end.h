@@ -8,6 +8,7 @@
 // download worker. A front end marshals those calls to its own thread as stated.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,8 @@ class ProgressDisplay {
   // All three are called from the download worker; the front end shows them on its own
   // thread. Open comes before the first write and Close after the end-of-run prompt.
   virtual void OpenProgress() = 0;
-  virtual void SetProgress(int percent) = 0;
+  // `sentBytes` of `totalBytes` have gone out: `percent` of them, rounded down.
+  virtual void SetProgress(int percent, uint64_t sentBytes, uint64_t totalBytes) = 0;
   virtual void CloseProgress() = 0;
 };
 

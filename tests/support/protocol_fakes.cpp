@@ -68,7 +68,7 @@ void RecordingProgress::OpenProgress() {
   ++opened_;
 }
 
-void RecordingProgress::SetProgress(int percent) {
+void RecordingProgress::SetProgress(int percent, uint64_t, uint64_t) {
   std::lock_guard lock(mutex_);
   positions_.push_back(percent);
 }

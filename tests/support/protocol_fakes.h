@@ -59,7 +59,7 @@ class ManualTimers : public ResponseTimers {
 class RecordingProgress : public ProgressDisplay {
  public:
   void OpenProgress() override;
-  void SetProgress(int percent) override;
+  void SetProgress(int percent, uint64_t sentBytes, uint64_t totalBytes) override;
   void CloseProgress() override;
 
   std::vector<int> Positions() const;
