@@ -495,6 +495,34 @@ TEST_F(DownloadRunTest, NewRunDuringTheLastPromptKeepsItsOwnState) {
   EXPECT_EQ(questions.YesNoQuestions().size(), 2u);
 }
 
+// The last run's prompt is still open when a new run begins; the user answers it Yes only
+// then. That answer must not put a print request into the new run's line.
+TEST_F(DownloadRunTest, AnOldPromptAnsweredAfterANewRunBeganSendsNothing) {
+  std::promise<void> answerGiven;
+  std::shared_future<void> given = answerGiven.get_future().share();
+  std::atomic<bool> firstAsked{false};
+  questions.beforeYesNo = [&] {
+    if (!firstAsked.exchange(true)) given.wait();
+  };
+  questions.printAnswer = true;
+  Download();
+  AnswerBothOnTime();
+  ASSERT_TRUE(WaitFor([&] { return questions.YesNoQuestions().size() == 1; }));
+  const int withdrawnBefore = questions.yesNoWithdrawn;
+  Download();  // the commands are enabled while the prompt is open
+  EXPECT_EQ(questions.yesNoWithdrawn, withdrawnBefore + 1) << "the open prompt is withdrawn";
+  const size_t writesOfTheNewRun = writer.BlockCount();  // its model query
+  answerGiven.set_value();
+  ASSERT_TRUE(WaitFor([&] { return progress.Closed() == 1; }));
+  EXPECT_EQ(writer.BlockCount(), writesOfTheNewRun) << "no print request for the old run";
+  EXPECT_TRUE(run->Active());
+  AnswerBothOnTime();
+  WaitUntilSettled();
+  EXPECT_EQ(run->outcome(), RunOutcome::kCompleted);
+  EXPECT_EQ(writer.Blocks().back(), PrintRequestText(3)) << "the new run's own prompt prints";
+  EXPECT_EQ(writer.BlockCount(), writesOfTheNewRun + 1 + 4 + 1);
+}
+
 TEST_F(DownloadRunTest, StoppedWorkerEndsAfterItsCurrentWriteWithoutPrompt) {
   writer.Gate(3);  // query, header, the first data block
   questions.printAnswer = true;

@@ -175,11 +175,49 @@ void GuiFrontEnd::ShowMessage(const UserMessage& message) {
 }
 
 bool GuiFrontEnd::AskYesNo(const UserMessage& question) {
-  // The worker waits for the answer; only the worker, never the user-interface thread.
-  auto yes = std::make_shared<bool>(false);
-  const bool asked =
-      RunOnUiThreadAndWait([this, question, yes] { *yes = hooks_.askYesNo(question); });
-  return asked && *yes;
+  Q_ASSERT(!OnUiThread());
+  auto reply = std::make_shared<PromptReply>();
+  const uint32_t epoch = promptEpoch_;
+  const bool queued = RunOnUiThreadAndWait([this, question, reply, epoch] {
+    if (epoch != promptEpoch_) {
+      Answer(reply, false);  // withdrawn before it could show
+    } else if (hooks_.askYesNo) {
+      Answer(reply, hooks_.askYesNo(question));
+    } else {
+      ShowPrintPrompt(question, reply);
+    }
+  });
+  std::unique_lock lock(waitMutex_);
+  waitDone_.wait(lock, [&] { return !queued || reply->answered || shuttingDown_; });
+  return reply->answered && reply->yes;
+}
+
+void GuiFrontEnd::WithdrawYesNo() {
+  ++promptEpoch_;
+  emit promptsWithdrawn();
+}
+
+// The prompt's texts, buttons and default are the program's; only its modality is none.
+void GuiFrontEnd::ShowPrintPrompt(const UserMessage& question, std::shared_ptr<PromptReply> reply) {
+  auto* box = new QMessageBox(QMessageBox::Warning, ProductTitle(), CoreText(question.text),
+                              QMessageBox::Yes | QMessageBox::No, DialogParent());
+  box->setDefaultButton(QMessageBox::No);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this,
+          [this, reply](int result) { Answer(reply, result == QMessageBox::Yes); });
+  connect(this, &GuiFrontEnd::promptsWithdrawn, box, [box] { box->done(QMessageBox::No); });
+  box->show();
+}
+
+void GuiFrontEnd::Answer(const std::shared_ptr<PromptReply>& reply, bool yes) {
+  {
+    std::lock_guard lock(waitMutex_);
+    if (reply->answered) return;
+    reply->answered = true;
+    reply->yes = yes;
+  }
+  waitDone_.notify_all();
 }
 
 bool GuiFrontEnd::AskSerialPortSetting(SerialSettingForm& form) {
@@ -215,12 +253,6 @@ DialogHooks GuiFrontEnd::RealDialogs() {
     QMessageBox box(message.warningIcon ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
                     CoreText(message.text), QMessageBox::Ok, DialogParent());
     box.exec();
-  };
-  real.askYesNo = [this](const UserMessage& question) {
-    QMessageBox box(QMessageBox::Warning, ProductTitle(), CoreText(question.text),
-                    QMessageBox::Yes | QMessageBox::No, DialogParent());
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
   };
   real.askSerialPortSetting = [this](SerialSettingForm& form) {
     CSettingDlg dialog(form, DialogParent());

@@ -2,8 +2,10 @@
 // The window's side of the core's front-end interfaces: terminal text, status panes, the two
 // response timers, the progress window and every modal question. Calls from the receive
 // thread or the download worker are carried over to the user-interface thread: text and
-// timer stops are queued and return at once; a status pane, the opening of the progress
-// window and the Yes/No prompt wait until the user-interface thread has done them.
+// timer stops are queued and return at once; a status pane and the opening of the progress
+// window wait until the user-interface thread has done them. The Yes/No prompt of a worker
+// is modal to nothing: the window goes on while the worker waits for that prompt's own
+// answer, and a prompt withdrawn by a newer run closes as No.
 //
 // At shutdown, Shutdown() releases every waiting worker (a prompt then counts as No) before
 // the station joins its threads, so the user-interface thread never joins a thread that
@@ -12,9 +14,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "app/down_progress_dlg.h"
@@ -32,6 +36,8 @@ class StatusPanes;
 struct DialogHooks {
   std::function<std::optional<std::string>(const std::string& previousPath)> chooseImageFile;
   std::function<void(const UserMessage&)> showMessage;
+  // The print prompt answered at once on the user-interface thread, as a script answers it.
+  // Empty (the default): the real prompt, which answers when the user does.
   std::function<bool(const UserMessage&)> askYesNo;
   std::function<bool(SerialSettingForm&)> askSerialPortSetting;
   std::function<bool(NewConnectionForm&)> askNewConnection;
@@ -76,13 +82,26 @@ class GuiFrontEnd : public QObject,
   // UserQuestions
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
   void ShowMessage(const UserMessage& message) override;
+  // From a worker only: the worker waits; the user-interface thread does not.
   bool AskYesNo(const UserMessage& question) override;
+  void WithdrawYesNo() override;
   bool AskSerialPortSetting(SerialSettingForm& form) override;
   bool AskNewConnection(NewConnectionForm& form) override;
   std::optional<int> AskLogoNumber() override;
 
+ signals:
+  // The open prompts no longer apply; each closes as No.
+  void promptsWithdrawn();
+
  private:
+  struct PromptReply {  // guarded by waitMutex_
+    bool answered = false;
+    bool yes = false;
+  };
+
   bool OnUiThread() const;
+  void ShowPrintPrompt(const UserMessage& question, std::shared_ptr<PromptReply> reply);
+  void Answer(const std::shared_ptr<PromptReply>& reply, bool yes);
   // Runs `job` on the user-interface thread and waits for it, unless shutting down.
   // Returns false when it was released without the job having run.
   bool RunOnUiThreadAndWait(std::function<void()> job);
@@ -100,6 +119,8 @@ class GuiFrontEnd : public QObject,
   std::mutex waitMutex_;
   std::condition_variable waitDone_;
   bool shuttingDown_ = false;  // guarded by waitMutex_
+  // Counts withdrawals: a prompt asked before the latest one is not shown at all.
+  std::atomic<uint32_t> promptEpoch_{0};
 };
 
 // The open-file dialog's filter: the three image types in any letter case.

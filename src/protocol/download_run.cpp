@@ -53,6 +53,8 @@ bool DownloadRun::Start() {
     return false;
   }
   ReapFinishedWorkers();
+  // A print prompt still open belongs to the last run: this one will ask its own.
+  links_.questions.WithdrawYesNo();
   // A timer or an answer left from an earlier run must not move this one on.
   links_.timers.StopTimer(kQueryTimerId);
   links_.timers.StopTimer(kHeaderTimerId);
@@ -224,7 +226,7 @@ void DownloadRun::Transfer(const WorkerRun& run) {
     EndFailedTransfer(sent, run.length);
   } else {
     const bool offerPrint = outcome == RunOutcome::kCompleted && !stopping_ && !portClosingByUser_;
-    EndTransfer(run.logoCount, offerPrint);
+    EndTransfer(run, offerPrint);
   }
   links_.progress.CloseProgress();
   SetWorkerEnd(run.generation, outcome);
@@ -237,6 +239,11 @@ RunOutcome DownloadRun::JudgeTransfer(const WorkerRun& run, bool complete) const
   if (LineLostSince(run)) return RunOutcome::kTransferFailed;
   if (complete) return RunOutcome::kCompleted;
   return portClosingByUser_ || stopping_ ? RunOutcome::kPortClosed : RunOutcome::kTransferFailed;
+}
+
+bool DownloadRun::StillTheLatestRun(const WorkerRun& run) const {
+  std::lock_guard lock(stateMutex_);
+  return run.generation == generation_;
 }
 
 bool DownloadRun::LineLostSince(const WorkerRun& run) const {
@@ -271,7 +278,7 @@ void DownloadRun::ShowProgress(uint64_t sent, uint64_t length, bool alsoInLog) {
   if (alsoInLog) Post(text);
 }
 
-void DownloadRun::EndTransfer(int logoCount, bool offerPrint) {
+void DownloadRun::EndTransfer(const WorkerRun& run, bool offerPrint) {
   links_.handshake.headerSent = 0;
   Post("\r\n<<<<<<    Download End\r\n\r\n");
   links_.host.SetStatusPaneText(0, "Connection success\r\n");
@@ -282,7 +289,7 @@ void DownloadRun::EndTransfer(int logoCount, bool offerPrint) {
   if (offerPrint && enables.disconnect == 1) {
     enables.testPrint = 1;
     links_.handshake.logosDownloaded = 1;
-    OfferPrint(logoCount);
+    OfferPrint(run);
   } else {
     enables.testPrint = 0;
     links_.handshake.logosDownloaded = 0;
@@ -302,10 +309,12 @@ void DownloadRun::EndFailedTransfer(uint64_t sent, uint64_t length) {
   enables.serialSetting = 1;
 }
 
-void DownloadRun::OfferPrint(int logoCount) {
+void DownloadRun::OfferPrint(const WorkerRun& run) {
   const UserMessage prompt{std::string(kPrintPrompt), "", true};
-  if (!links_.questions.AskYesNo(prompt)) return;
-  const std::vector<uint8_t> request = PrintRequestText(logoCount);
+  if (!StillTheLatestRun(run) || !links_.questions.AskYesNo(prompt)) return;
+  // A newer run may have begun while the prompt was open: the line is its own now.
+  if (!StillTheLatestRun(run)) return;
+  const std::vector<uint8_t> request = PrintRequestText(run.logoCount);
   WritePortBlock(links_.writer, request.data(), static_cast<uint32_t>(request.size()));
 }
 

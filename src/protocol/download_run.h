@@ -144,9 +144,10 @@ class DownloadRun {
   void SettleBeforePrompt(const WorkerRun& run);
   RunOutcome JudgeTransfer(const WorkerRun& run, bool complete) const;
   bool LineLostSince(const WorkerRun& run) const;
-  void EndTransfer(int logoCount, bool offerPrint);
+  bool StillTheLatestRun(const WorkerRun& run) const;
+  void EndTransfer(const WorkerRun& run, bool offerPrint);
   void EndFailedTransfer(uint64_t sent, uint64_t length);
-  void OfferPrint(int logoCount);
+  void OfferPrint(const WorkerRun& run);
   void WakeSettle(const std::function<void()>& change);
 
   void Post(std::string_view text);

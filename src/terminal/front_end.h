@@ -92,6 +92,10 @@ class UserQuestions {
   // worker: the front end asks on its own thread and the worker waits for the answer.
   virtual bool AskYesNo(const UserMessage& question) = 0;
 
+  // The Yes/No questions asked so far belong to a run that a newer one replaced: a front end
+  // that still shows one closes it, and it answers No. User-interface thread.
+  virtual void WithdrawYesNo() {}
+
   // The settings dialogs and the logo number of a test print. Each edits its form in place
   // and returns true on OK; the defaults answer Cancel, for front ends that never show them.
   // User-interface thread.

@@ -3,16 +3,21 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <atomic>
 #include <future>
 #include <thread>
 
+#include "app/core_texts.h"
 #include "app/gui_front_end.h"
+#include "protocol/download_run.h"
 #include "support/view_fixture.h"
 #include "terminal/posted_text.h"
 
@@ -21,6 +26,51 @@ using namespace lorvane::app;
 using namespace lorvane::app::testing;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+// The print prompts on the screen, oldest first.
+QList<QMessageBox*> OpenPrompts() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.append(box);
+  }
+  std::sort(boxes.begin(), boxes.end(), [](QMessageBox* a, QMessageBox* b) {
+    return a->property("order").toInt() < b->property("order").toInt();
+  });
+  return boxes;
+}
+
+// Acts on the prompts from the window's own event loop, every 20 ms: a step runs once the
+// prompts it needs are open, whatever loop the window is in at that moment.
+class PromptDriver : public QObject {
+ public:
+  using Step = std::function<bool(const QList<QMessageBox*>&)>;  // true: done, go on
+  explicit PromptDriver(std::vector<Step> steps) : steps_(std::move(steps)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QList<QMessageBox*> open = OpenPrompts();
+      for (QMessageBox* box : open) {
+        if (!box->property("order").isValid()) box->setProperty("order", ++seen_);
+      }
+      open = OpenPrompts();
+      if (next_ < steps_.size() && steps_[next_](open)) ++next_;
+    });
+    timer_.start(20);
+  }
+  bool done() const { return next_ == steps_.size(); }
+
+ private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  int seen_ = 0;
+  QTimer timer_;
+};
+
+void Click(QMessageBox* box, QMessageBox::StandardButton which) {
+  box->button(which)->click();
+}
+
+}  // namespace
 
 class TerminalViewTest : public QObject {
   Q_OBJECT
@@ -44,6 +94,9 @@ class TerminalViewTest : public QObject {
   void statusPaneFromAWorkerWaitsUntilShown();
   void yesNoFromAWorkerIsAskedOnTheWindowThread();
   void shutdownReleasesAWaitingWorker();
+  void printPromptLeavesTheWindowFree();
+  void twoPromptsAreAnsweredEachOnItsOwn();
+  void withdrawnPromptClosesAsNo();
   void terminalFontIsFixedPitch12Pixels();
 };
 
@@ -351,6 +404,90 @@ void TerminalViewTest::shutdownReleasesAWaitingWorker() {
   QVERIFY(!hookRan);  // the queued question is dropped, not asked after the fact
   // Later waits return at once.
   f.view->frontEnd().SetStatusPaneText(2, "still fine");
+}
+
+void TerminalViewTest::printPromptLeavesTheWindowFree() {
+  ViewFixture f;
+  bool modalWhileOpen = true;
+  QString text, title;
+  bool warning = false, yesAndNo = false, noIsDefault = false, typed = false;
+  PromptDriver driver({[&](const QList<QMessageBox*>& open) {
+    if (open.size() != 1) return false;
+    QMessageBox* box = open.front();
+    modalWhileOpen = QApplication::activeModalWidget() != nullptr;
+    text = box->text();
+    title = box->windowTitle();
+    warning = box->icon() == QMessageBox::Warning;
+    yesAndNo = box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+    noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    // The terminal still takes typed keys while the prompt waits.
+    f.view->TypeChar('k');
+    typed = f.station->sent == "k";
+    Click(box, QMessageBox::Yes);
+    return true;
+  }});
+  std::atomic<int> answer{-1};
+  std::thread worker([&] {
+    answer = f.view->frontEnd().AskYesNo({std::string(kPrintPrompt), "", true}) ? 1 : 0;
+  });
+  QTRY_COMPARE(answer.load(), 1);
+  worker.join();
+  QVERIFY(driver.done());
+  QVERIFY(!modalWhileOpen);  // modal to nothing: the window goes on
+  QCOMPARE(text, CoreText(std::string(kPrintPrompt)));
+  QCOMPARE(title, ProductTitle());
+  QVERIFY(warning && yesAndNo && noIsDefault && typed);
+}
+
+void TerminalViewTest::twoPromptsAreAnsweredEachOnItsOwn() {
+  ViewFixture f;
+  std::atomic<int> first{-1}, second{-1};
+  std::pair<int, int> afterTheFirstAnswer{-2, -2};
+  int ticksWaited = 0;
+  PromptDriver driver({[&](const QList<QMessageBox*>& open) {
+                         if (open.size() != 2) return false;
+                         for (QMessageBox* box : open) {
+                           if (box->text() == QStringLiteral("First?"))
+                             Click(box, QMessageBox::Yes);
+                         }
+                         return true;
+                       },
+                       [&](const QList<QMessageBox*>& open) {
+                         // Half a second for the first answer to come through.
+                         if (open.size() != 1 || (first == -1 && ++ticksWaited < 25)) return false;
+                         afterTheFirstAnswer = {first.load(), second.load()};
+                         Click(open.front(), QMessageBox::No);
+                         return true;
+                       }});
+  std::thread one([&] { first = f.view->frontEnd().AskYesNo({"First?", "", true}) ? 1 : 0; });
+  std::thread two([&] { second = f.view->frontEnd().AskYesNo({"Second?", "", true}) ? 1 : 0; });
+  QTRY_VERIFY(driver.done());
+  QTRY_VERIFY(first != -1 && second != -1);
+  one.join();
+  two.join();
+  QCOMPARE(afterTheFirstAnswer, (std::pair<int, int>{1, -1}));
+  QCOMPARE(second.load(), 0);
+}
+
+void TerminalViewTest::withdrawnPromptClosesAsNo() {
+  ViewFixture f;
+  bool openAfterWithdrawal = true;
+  PromptDriver driver({[&](const QList<QMessageBox*>& open) {
+                         if (open.size() != 1) return false;
+                         f.view->frontEnd().WithdrawYesNo();  // a new run began
+                         return true;
+                       },
+                       [&](const QList<QMessageBox*>& open) {
+                         openAfterWithdrawal = !open.isEmpty();
+                         for (QMessageBox* box : open) Click(box, QMessageBox::No);
+                         return true;
+                       }});
+  std::atomic<int> answer{-1};
+  std::thread worker([&] { answer = f.view->frontEnd().AskYesNo({"Print?", "", true}) ? 1 : 0; });
+  QTRY_VERIFY(driver.done());
+  QTRY_COMPARE(answer.load(), 0);
+  worker.join();
+  QVERIFY(!openAfterWithdrawal);
 }
 
 void TerminalViewTest::terminalFontIsFixedPitch12Pixels() {

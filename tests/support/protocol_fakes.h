@@ -78,6 +78,7 @@ class ScriptedQuestions : public UserQuestions {
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
   void ShowMessage(const UserMessage& message) override;
   bool AskYesNo(const UserMessage& question) override;
+  void WithdrawYesNo() override { ++yesNoWithdrawn; }
   bool AskSerialPortSetting(SerialSettingForm& form) override;
   bool AskNewConnection(NewConnectionForm& form) override;
   std::optional<int> AskLogoNumber() override;
@@ -92,6 +93,7 @@ class ScriptedQuestions : public UserQuestions {
 
   // What was asked.
   std::atomic<int> newConnectionAsked{0};
+  std::atomic<int> yesNoWithdrawn{0};
   std::vector<std::string> Messages() const;
   std::vector<std::string> YesNoQuestions() const;
 
