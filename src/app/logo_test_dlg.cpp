@@ -3,17 +3,38 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace lorvane::app {
 
+namespace {
+
+// Styles that open a list like a menu show every entry, and 60 fill the screen. The list
+// opens as a scrolling list instead, kLogoNumbersShown entries high.
+class ScrollingListStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
+
 LogoTestDlg::LogoTestDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Logo Test Print"));
   numbers_ = new QComboBox(this);
   for (int i = 0; i < kLogoNumberEntries; ++i) numbers_->addItem(QString::number(i));
   numbers_->setCurrentIndex(0);
+  auto* listStyle = new ScrollingListStyle();
+  listStyle->setParent(numbers_);
+  numbers_->setStyle(listStyle);
+  numbers_->setMaxVisibleItems(kLogoNumbersShown);
   auto* label = new QLabel(tr("Logo Number:"), this);
   label->setBuddy(numbers_);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Logo Test Print dialog: a list of the logo numbers 0 to 59, entry 0 selected, whatever
-// the number of logos stored. OK gives the chosen number.
+// the number of logos stored; the open list shows 15 of them and scrolls. OK gives the
+// chosen number.
 
 #include <QDialog>
 
@@ -10,6 +11,7 @@ class QPushButton;
 namespace lorvane::app {
 
 inline constexpr int kLogoNumberEntries = 60;
+inline constexpr int kLogoNumbersShown = 15;  // the open list scrolls through the rest
 
 class LogoTestDlg : public QDialog {
   Q_OBJECT

@@ -1,47 +1,57 @@
 #include "app/status_panes.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
+
+#include <algorithm>
 
 namespace lorvane::app {
 
 namespace {
 
-// A pane that asks for a quarter of the screen but gives way when the window is narrow.
-class QuarterPane : public QLabel {
+// The message pane keeps room for its whole text (a long one up to kMessageRoom average
+// characters), so the window cannot squeeze it.
+class MessagePane : public QLabel {
+ public:
+  static constexpr int kMessageRoom = 64;
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override {
+    const int most = fontMetrics().averageCharWidth() * kMessageRoom;
+    return {std::min(QLabel::sizeHint().width(), most), QLabel::minimumSizeHint().height()};
+  }
+};
+
+// Panes 1 and 2 ask for their text's width and give way when the window is narrow.
+class GivingPane : public QLabel {
  public:
   using QLabel::QLabel;
-  QSize sizeHint() const override {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int quarter = screen ? screen->geometry().width() / 4 : 200;
-    return {quarter, QLabel::sizeHint().height()};
-  }
   QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 };
+
+// A pane with a sunken frame; its text sits two pixels in from the frame, which leaves the
+// default window width enough for all six panes.
+QLabel* Sunken(QLabel* label) {
+  label->setFrameShape(QFrame::StyledPanel);
+  label->setFrameShadow(QFrame::Sunken);
+  label->setIndent(2);
+  return label;
+}
 
 }  // namespace
 
 StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
-  panes_[0] = new QLabel(this);
-  // The message pane keeps room for a prompt; the two quarter panes give way first.
-  panes_[0]->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
+  panes_[0] = new MessagePane(this);
   panes_[0]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   addWidget(panes_[0], 1);
   for (int i = 1; i < 3; ++i) {
-    panes_[i] = new QuarterPane(this);
-    panes_[i]->setFrameShape(QFrame::StyledPanel);
-    panes_[i]->setFrameShadow(QFrame::Sunken);
+    panes_[i] = Sunken(new GivingPane(this));
     panes_[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     addPermanentWidget(panes_[i]);
   }
   // The indicators keep their texts in both languages.
   const char* const names[3] = {"CAP", "NUM", "SCRL"};
   for (int i = 0; i < 3; ++i) {
-    indicators_[i] = new QLabel(QString::fromLatin1(names[i]), this);
-    indicators_[i]->setFrameShape(QFrame::StyledPanel);
-    indicators_[i]->setFrameShadow(QFrame::Sunken);
+    indicators_[i] = Sunken(new QLabel(QString::fromLatin1(names[i]), this));
     indicators_[i]->setEnabled(false);  // the lock state is not known here
     addPermanentWidget(indicators_[i]);
   }

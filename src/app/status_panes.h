@@ -2,8 +2,9 @@
 // The status bar: three text panes, then the CAP, NUM and SCRL key indicators. Pane 0 is
 // also the message pane: it shows "Ready" when idle and the prompt of the menu item or
 // toolbar button under the pointer while the user browses; text set for it by the program
-// stays until the next prompt. Panes 1 and 2 are each a quarter of the screen wide when the
-// window has room, and narrower when it has not.
+// stays until the next prompt. Each pane is as wide as its text: pane 0 keeps room for
+// what it shows and takes the width left over; panes 1 and 2 give way first when the window
+// is too narrow for all three.
 
 #include <QStatusBar>
 
@@ -24,6 +25,9 @@ class StatusPanes : public QStatusBar {
 
   // The prompt of what the user points at; empty shows "Ready" again.
   void ShowPrompt(const QString& prompt);
+
+  // The three text panes, in order.
+  const std::array<QLabel*, 3>& textPanes() const { return panes_; }
 
   // The key indicator labels, in order CAP, NUM, SCRL.
   const std::array<QLabel*, 3>& indicators() const { return indicators_; }

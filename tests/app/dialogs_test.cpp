@@ -1,10 +1,12 @@
 // The dialogs driven directly: what they show from their forms, their OK logic, and what
 // OK writes back. No dialog runs modally here.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/down_progress_dlg.h"
@@ -40,6 +42,7 @@ class DialogsTest : public QObject {
   void newConnectionWithoutPortStaysOpen_data();
   void newConnectionWithoutPortStaysOpen();
   void logoTestOffersSixtyNumbers();
+  void logoNumberListShowsAboutFifteenRowsAndScrolls();
   void progressBarStaysInRange();
   void imageFilterMatchesAnyLetterCase();
 };
@@ -231,6 +234,24 @@ void DialogsTest::logoTestOffersSixtyNumbers() {
   QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(dialog.selectedIndex(), 59);
+}
+
+void DialogsTest::logoNumberListShowsAboutFifteenRowsAndScrolls() {
+  LogoTestDlg dialog;
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QComboBox* list = dialog.numberList();
+  list->showPopup();
+  QAbstractItemView* rows = list->view();
+  QTRY_VERIFY(rows->isVisible());
+  const int rowHeight = rows->sizeHintForRow(0);
+  QVERIFY(rowHeight > 0);
+  const int shown = rows->viewport()->height() / rowHeight;
+  QVERIFY2(shown >= 12 && shown <= 16, qPrintable(QString::number(shown) + " rows shown"));
+  QVERIFY(rows->verticalScrollBar()->isVisible());
+  QCOMPARE(rows->verticalScrollBar()->minimum(), 0);
+  QVERIFY(rows->verticalScrollBar()->maximum() > 0);  // the other numbers are a scroll away
+  list->hidePopup();
 }
 
 void DialogsTest::progressBarStaysInRange() {

@@ -16,6 +16,7 @@
 #include "app/setting_dlg.h"
 #include "app/status_panes.h"
 #include "support/app_fixture.h"
+#include "support/pane_fit.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -37,6 +38,8 @@ class JapaneseTextsTest : public QObject {
   void logoTestPrintInJapanese();
   void coreTextsInJapanese();
   void standardButtonsInJapanese();
+  void paneTextsFitInJapanese_data();
+  void paneTextsFitInJapanese();
 };
 
 void JapaneseTextsTest::languageChoice_data() {
@@ -84,6 +87,24 @@ void JapaneseTextsTest::frameInJapanese() {
   QCOMPARE(f.action(CommandId::Exit)->statusTip(), kJapaneseTitle + QStringLiteral("を閉じる"));
   QCOMPARE(f.action(CommandId::SetPrinterMode)->statusTip(), QStringLiteral("Set Printer Mode"));
   QCOMPARE(f.frame().panes().paneText(0), QStringLiteral("Ready"));
+}
+
+void JapaneseTextsTest::paneTextsFitInJapanese_data() {
+  QTest::addColumn<QString>("pane0");
+  QTest::addColumn<QString>("pane2");
+  QTest::newRow("progress") << "000440000H BYTE (100%)"
+                            << "Download COM7:,115200,8,0,0";
+  QTest::newRow("exit prompt") << kJapaneseTitle + QStringLiteral("を閉じる")
+                               << "Download COM7:,0,8,0,0";
+}
+
+void JapaneseTextsTest::paneTextsFitInJapanese() {
+  QFETCH(QString, pane0);
+  QFETCH(QString, pane2);
+  AppFixture f(Language::Japanese);
+  const QStringList clipped =
+      ClippedPanes(f.frame().panes(), {pane0, QStringLiteral("Base COM7,115200,8,0,0"), pane2});
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
 }
 
 void JapaneseTextsTest::serialPortSettingInJapanese() {

@@ -13,9 +13,11 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "app/commands.h"
 #include "app/gui_front_end.h"
 #include "app/status_panes.h"
 #include "support/app_fixture.h"
+#include "support/pane_fit.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -61,6 +63,8 @@ class MainFrameTest : public QObject {
   void greyedShortcutIsNeitherRunNorTyped();
   void promptsInTheMessagePane();
   void statusRequestLeavesOtherPanes();
+  void paneTextsFitAtTheDefaultSize_data();
+  void paneTextsFitAtTheDefaultSize();
   void barsToggleWithTheirCheckMarks();
   void clearScreenEmptiesAndReconnects();
   void closingNeverAsks();
@@ -348,6 +352,31 @@ void MainFrameTest::statusRequestLeavesOtherPanes() {
   QStringList indicators;
   for (const QLabel* label : panes.indicators()) indicators.append(label->text());
   QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+}
+
+void MainFrameTest::paneTextsFitAtTheDefaultSize_data() {
+  QTest::addColumn<QString>("pane0");
+  QTest::addColumn<QString>("pane1");
+  QTest::addColumn<QString>("pane2");
+  // The widest progress text: the largest image, 4,456,448 bytes.
+  QTest::newRow("progress") << "000440000H BYTE (100%)"
+                            << "Base COM7,115200,8,0,0"
+                            << "Download COM7:,115200,8,0,0";
+  QTest::newRow("connection failure") << "Connection failure"
+                                      << "Base COM255:,115200,8,2,2"
+                                      << "Download COM255:,115200,8,2,2";
+  QTest::newRow("exit prompt") << CommandPrompt(CommandId::Exit) << "Base COM7,115200,8,0,0"
+                               << "";
+}
+
+void MainFrameTest::paneTextsFitAtTheDefaultSize() {
+  QFETCH(QString, pane0);
+  QFETCH(QString, pane1);
+  QFETCH(QString, pane2);
+  AppFixture f;
+  QCOMPARE(f.frame().size(), QSize(670, 450));
+  const QStringList clipped = ClippedPanes(f.frame().panes(), {pane0, pane1, pane2});
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
 }
 
 void MainFrameTest::barsToggleWithTheirCheckMarks() {
