@@ -12,6 +12,7 @@
 
 #include "app/about_dlg.h"
 #include "app/core_texts.h"
+#include "app/lock_keys.h"
 #include "app/log_document.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
@@ -101,6 +102,7 @@ void Application::UpdateCommandStates() {
   f.action(CommandId::Cut)->setEnabled(selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   f.action(CommandId::Paste)->setEnabled(clip && clip->hasText());
+  f.panes().ShowLockKeys(ReadLockKeys());
 }
 
 // ---- shell commands ----

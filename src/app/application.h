@@ -3,7 +3,8 @@
 // runs the start-up sequence, and wires every command of the frame to its handler. Clear
 // screen, Open, Save, Print, About and Exit are handled here; the logo commands go to the
 // station, which applies their enabling rules; the frame's items follow the station's
-// enable flags, polled a few times a second as an idle update would.
+// enable flags, and the CAP, NUM and SCRL indicators the keyboard's lock keys, polled a few
+// times a second as an idle update would.
 
 #include <QObject>
 #include <QTimer>
@@ -55,7 +56,7 @@ class Application : public QObject {
   void OnFilePrint();
   void OnAppAbout();
 
-  // Brings every item's enabled state up to date (the idle update).
+  // Brings every item's enabled state and the lock indicators up to date (the idle update).
   void UpdateCommandStates();
 
  private:

@@ -52,7 +52,7 @@ StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent) {
   const char* const names[3] = {"CAP", "NUM", "SCRL"};
   for (int i = 0; i < 3; ++i) {
     indicators_[i] = Sunken(new QLabel(QString::fromLatin1(names[i]), this));
-    indicators_[i]->setEnabled(false);  // the lock state is not known here
+    indicators_[i]->setEnabled(false);  // until the platform tells the lock state
     addPermanentWidget(indicators_[i]);
   }
   ShowPrompt({});
@@ -63,6 +63,12 @@ void StatusPanes::SetPaneText(int pane, const QString& text) {
   QString shown = text;
   shown.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   panes_[static_cast<size_t>(pane)]->setText(shown.trimmed());
+}
+
+void StatusPanes::ShowLockKeys(const std::optional<LockKeys>& keys) {
+  const LockKeys on = keys.value_or(LockKeys{});
+  const bool lit[3] = {on.capsLock, on.numLock, on.scrollLock};
+  for (size_t i = 0; i < indicators_.size(); ++i) indicators_[i]->setEnabled(lit[i]);
 }
 
 QString StatusPanes::paneText(int pane) const {

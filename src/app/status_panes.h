@@ -9,6 +9,9 @@
 #include <QStatusBar>
 
 #include <array>
+#include <optional>
+
+#include "app/lock_keys.h"
 
 class QLabel;
 
@@ -28,6 +31,9 @@ class StatusPanes : public QStatusBar {
 
   // The three text panes, in order.
   const std::array<QLabel*, 3>& textPanes() const { return panes_; }
+
+  // Lights each indicator whose lock is on; nothing known greys all three.
+  void ShowLockKeys(const std::optional<LockKeys>& keys);
 
   // The key indicator labels, in order CAP, NUM, SCRL.
   const std::array<QLabel*, 3>& indicators() const { return indicators_; }

@@ -65,6 +65,9 @@ class MainFrameTest : public QObject {
   void statusRequestLeavesOtherPanes();
   void paneTextsFitAtTheDefaultSize_data();
   void paneTextsFitAtTheDefaultSize();
+  void lockIndicatorsLightWithTheirKeys_data();
+  void lockIndicatorsLightWithTheirKeys();
+  void lockIndicatorsStayGreyedWhereThePlatformTellsNothing();
   void barsToggleWithTheirCheckMarks();
   void clearScreenEmptiesAndReconnects();
   void closingNeverAsks();
@@ -377,6 +380,41 @@ void MainFrameTest::paneTextsFitAtTheDefaultSize() {
   QCOMPARE(f.frame().size(), QSize(670, 450));
   const QStringList clipped = ClippedPanes(f.frame().panes(), {pane0, pane1, pane2});
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
+}
+
+void MainFrameTest::lockIndicatorsLightWithTheirKeys_data() {
+  QTest::addColumn<bool>("known");
+  QTest::addColumn<bool>("caps");
+  QTest::addColumn<bool>("num");
+  QTest::addColumn<bool>("scroll");
+  QTest::addColumn<QList<bool>>("lit");
+  QTest::newRow("not known") << false << true << true << true << QList<bool>{false, false, false};
+  QTest::newRow("all off") << true << false << false << false << QList<bool>{false, false, false};
+  QTest::newRow("caps lock") << true << true << false << false << QList<bool>{true, false, false};
+  QTest::newRow("num and scroll") << true << false << true << true
+                                  << QList<bool>{false, true, true};
+}
+
+void MainFrameTest::lockIndicatorsLightWithTheirKeys() {
+  QFETCH(bool, known);
+  QFETCH(bool, caps);
+  QFETCH(bool, num);
+  QFETCH(bool, scroll);
+  QFETCH(QList<bool>, lit);
+  StatusPanes panes;
+  panes.ShowLockKeys(LockKeys{true, true, true});  // from a state that differs in each row
+  panes.ShowLockKeys(known ? std::optional(LockKeys{caps, num, scroll}) : std::nullopt);
+  QList<bool> shown;
+  for (const QLabel* label : panes.indicators()) shown.append(label->isEnabled());
+  QCOMPARE(shown, lit);
+}
+
+void MainFrameTest::lockIndicatorsStayGreyedWhereThePlatformTellsNothing() {
+  QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+  QCOMPARE(ReadLockKeys().has_value(), false);
+  AppFixture f;
+  f.app->UpdateCommandStates();
+  for (const QLabel* label : f.frame().panes().indicators()) QVERIFY(!label->isEnabled());
 }
 
 void MainFrameTest::barsToggleWithTheirCheckMarks() {

@@ -1,0 +1,10 @@
+// Lock keys on a build without X11: the platform tells nothing.
+#include "app/lock_keys.h"
+
+namespace lorvane::app {
+
+std::optional<LockKeys> ReadLockKeys() {
+  return std::nullopt;
+}
+
+}  // namespace lorvane::app
