@@ -123,15 +123,26 @@ TEST_F(PortWriterTest, ALineThatTakesNothingEndsTheWriteAtTheStallLimit) {
 }
 
 // The driver's queue is full when the write starts; by the time the far end makes room the
-// write's time has run out, so the write is a time-out although the port is writable again.
-TEST_F(PortWriterTest, AWriteThePortTakesOnlyAfterItsDeadlineTimesOut) {
+// write's time has run out, or nothing has moved for its whole stall limit: the write is
+// over although the port is writable again.
+struct LateCase {
+  const char* name;
+  std::chrono::milliseconds timeoutPerByte, stallLimit;
+  int error;
+};
+
+class LateWrite : public PortWriterTest, public testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateWrite, EndsWhateverThePortSaysLast) {
+  const LateCase& c = GetParam();
   FillOutputQueue();
   const auto start = std::chrono::steady_clock::now();
   std::atomic<bool> late{false};
   WriteTarget t;
   t.port = port.get();
   t.wake = wake.get();
-  t.timeoutPerByte = std::chrono::hours(1);  // no real wait reaches it: only `late` does
+  t.timeoutPerByte = c.timeoutPerByte;  // an hour: no real wait reaches it, only `late` does
+  t.stallLimit = c.stallLimit;
   t.baudRate = 9600;
   t.clock = [&] { return late ? start + std::chrono::hours(1000) : start; };
   auto writing = std::async(std::launch::async, [&] { return WriteToPort(t, Bytes()); });
@@ -139,9 +150,15 @@ TEST_F(PortWriterTest, AWriteThePortTakesOnlyAfterItsDeadlineTimesOut) {
   late = true;
   printer.ReceiveUntilQuiet(100ms);  // the far end reads: the port is writable again
   const PortWriteResult result = writing.get();
-  EXPECT_EQ(result.error, ETIMEDOUT);
-  EXPECT_EQ(result.written, 0u) << "nothing handed over once the time was up";
+  EXPECT_EQ(result.error, c.error);
+  EXPECT_EQ(result.written, 0u) << "nothing handed over once the write was over";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LateWrite,
+    testing::Values(LateCase{"time_out", std::chrono::hours(1), 0ms, ETIMEDOUT},
+                    LateCase{"stall_limit", 0ms, std::chrono::hours(1), kWriteStalled}),
+    [](const testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lorvane

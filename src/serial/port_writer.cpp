@@ -123,8 +123,9 @@ int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written, 
       continue;
     } else if (n < 0 && errno == EAGAIN) {
       if (const int err = Wait(t, true, limits.WaitMs(), limits)) return err;
-      // The port may take bytes again, but once the time is up the write is over.
-      if (limits.TimeUp()) return ETIMEDOUT;
+      // The port may take bytes again, but once the time is up, or nothing moved for the
+      // whole stall limit, the write is over.
+      if (const int err = limits.Ended()) return err;
     } else {
       return n < 0 ? errno : EIO;
     }
