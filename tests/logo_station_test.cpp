@@ -79,6 +79,19 @@ class LogoStationTest : public testing::Test {
     ASSERT_TRUE(station->OnTimerTick(kHeaderTimerId));
   }
 
+  // A one-logo run, answered Yes ahead, until every byte has reached the printer and the
+  // worker waits in the pause before the prompt (an hour long here).
+  void RunOneLogoToThePause() {
+    station->run().SetPromptPause(std::chrono::hours(1));
+    Connect();
+    Load(1);
+    questions.printAnswer = true;
+    station->Download();
+    StartTransfer();
+    ASSERT_EQ(printer.Receive(station->image().length), ImageBytes());
+    ASSERT_TRUE(WaitFor([&] { return station->run().phase() == RunPhase::kEnding; }));
+  }
+
   std::string ImageBytes() const {
     return AsText({station->image().area.get(), station->image().length});
   }
@@ -388,14 +401,7 @@ TEST_F(LogoStationTest, LineLostDuringTheTransferIsReportedAsAFailedDownload) {
 // The pseudo-terminal takes the whole image at once; the printer hangs up only afterwards,
 // before the run has ended. The run cannot know what the printer took: a failed download.
 TEST_F(LogoStationTest, LineLostAfterTheLastWriteReturnedIsAFailedDownload) {
-  station->run().SetPromptPause(std::chrono::hours(1));
-  Connect();
-  Load(1);
-  questions.printAnswer = true;
-  station->Download();
-  StartTransfer();
-  ASSERT_EQ(printer.Receive(station->image().length), ImageBytes());
-  ASSERT_TRUE(WaitFor([&] { return station->run().phase() == RunPhase::kEnding; }));
+  ASSERT_NO_FATAL_FAILURE(RunOneLogoToThePause());
   printer.HangUp();
   ASSERT_TRUE(WaitFor([&] { return !station->run().Active(); }));
 
@@ -412,14 +418,7 @@ TEST_F(LogoStationTest, LineLostAfterTheLastWriteReturnedIsAFailedDownload) {
 }
 
 TEST_F(LogoStationTest, DestroyingTheStationBeforeThePromptShowsNoPrompt) {
-  station->run().SetPromptPause(std::chrono::hours(1));
-  Connect();
-  Load(1);
-  questions.printAnswer = true;
-  station->Download();
-  StartTransfer();
-  EXPECT_EQ(printer.Receive(station->image().length), ImageBytes());
-  ASSERT_TRUE(WaitFor([&] { return station->run().phase() == RunPhase::kEnding; }));
+  ASSERT_NO_FATAL_FAILURE(RunOneLogoToThePause());
   const std::string logBefore = host.Log();
   station.reset();
   EXPECT_TRUE(questions.YesNoQuestions().empty());
