@@ -55,8 +55,7 @@ EmulatedPrinter::EmulatedPrinter(PrinterBehaviour behaviour) : behaviour_(std::m
 
 PrinterOutput EmulatedPrinter::Feed(std::span<const uint8_t> bytes) {
   PrinterOutput out;
-  const auto takesNoMore = [&] { return out.fault && *out.fault != LineFault::kXoff; };
-  while (!bytes.empty() && !takesNoMore()) {
+  while (!bytes.empty() && !out.TakesNoMore()) {
     if (inData_) {
       bytes = bytes.subspan(TakeData(bytes, out));
       continue;
@@ -236,8 +235,7 @@ size_t EmulatedPrinter::TakeData(std::span<const uint8_t> bytes, PrinterOutput& 
   received_ += take;
   dataTakenEver_ += take;
   out.dataBytes += take;
-  const bool takesNoMore = out.fault && *out.fault != LineFault::kXoff;
-  if (!takesNoMore && received_ == announced_) EndOfData(out);
+  if (!out.TakesNoMore() && received_ == announced_) EndOfData(out);
   return take;
 }
 

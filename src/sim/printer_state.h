@@ -48,6 +48,9 @@ struct PrinterOutput {
   uint64_t dataBytes = 0;          // logo data bytes taken from this piece
   bool dataEnded = false;          // the last announced data byte was among them
   std::optional<LineFault> fault;  // to play on the line now
+
+  // The printer takes no more input after this piece (it hangs up or stops reading).
+  bool TakesNoMore() const { return fault && *fault != LineFault::kXoff; }
 };
 
 class EmulatedPrinter {

@@ -84,12 +84,14 @@ std::string PtyEndpoint::HoldWithXoff() {
   tio.c_iflag |= IXON;  // so the device side acts on the XOFF
   if (error.empty() && ::tcsetattr(device, TCSANOW, &tio) != 0) error = Reason("tcsetattr");
   if (error.empty() && !WriteAll(&kXoffChar, 1)) error = error_;
-  // The device side takes the XOFF a moment later; it then refuses to write.
-  for (int tries = 0; error.empty() && tries < 1000; ++tries) {
+  // The device side takes the XOFF a moment later (within a second); it then refuses to write.
+  bool held = false;
+  for (int tries = 0; error.empty() && !held && tries < 1000; ++tries) {
     pollfd writable{device, POLLOUT, 0};
-    if (::poll(&writable, 1, 0) == 0) break;
-    ::usleep(1000);
+    held = ::poll(&writable, 1, 0) == 0;
+    if (!held) ::usleep(1000);
   }
+  if (error.empty() && !held) error = "the device side did not stop on XOFF";
   ::close(device);
   return error;
 }
