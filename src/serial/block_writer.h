@@ -1,6 +1,7 @@
 #pragma once
 // The one way bytes go to the printer. A write blocks until its bytes are out (or the write
-// failed), so the caller is paced by the line. Failures are shown in the log as "<CE-%u>".
+// failed), so the caller is paced by the line. Failures are shown in the log as "<CE-%u>", or,
+// for a line that took nothing for the port's stall limit, as a line saying so.
 
 #include <cstddef>
 #include <cstdint>
