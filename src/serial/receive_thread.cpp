@@ -87,10 +87,11 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
   if (out.gaveUp) h.GiveUpWaiting(handshakeNumber);
 }
 
+// The line goes to the log first: whoever sees the port closed finds the reason there.
 void ReportLost(ReceiveContext& c, int error) {
-  c.connected = false;
-  c.links.enables.Set(kPortClosedPattern);
   PostLineToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
+  c.links.enables.Set(kPortClosedPattern);
+  c.connected = false;
   if (c.links.lineLost) c.links.lineLost();
 }
 
