@@ -277,12 +277,19 @@ uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueNam
 }
 
 int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value) {
+  const SettingValue one{valueName, value};
+  return WriteSettingValues(subkeyPath, {&one, 1}) ? 1 : 0;
+}
+
+bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValue> values) {
   const auto section = SectionOfSubkey(subkeyPath);
-  if (!section || !ValidValueName(valueName)) return 0;
+  if (!section) return false;
+  for (const SettingValue& v : values)
+    if (!ValidValueName(v.name)) return false;
   auto doc = LoadDocumentForSave(nullptr);
-  if (!doc) return 0;
-  doc->Set(*section, valueName, value);
-  return SaveDocument(*doc, nullptr) ? 1 : 0;
+  if (!doc) return false;
+  for (const SettingValue& v : values) doc->Set(*section, v.name, v.value);
+  return SaveDocument(*doc, nullptr);
 }
 
 void LoadConnectionSettings(ConnectionSettings& s) {
