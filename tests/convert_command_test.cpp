@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedInput{"pcx_depth", "deep.pcx", testing_support::PcxBytes(200, 4),
                      "Not supported 4bits image file"},
         RefusedInput{"unknown_type", "a.gif", Bytes{'G', 'I', 'F'},
-                     "Cannot load {}: its name does not end in .pcx, .bmp, .jpg or .jpeg"},
+                     "Cannot load {}: its name does not end in .pcx, .bmp, .jpg, .jpeg or .png"},
         RefusedInput{"not_a_jpeg", "a.jpg", Bytes{'n', 'o'},
                      "Cannot load {}: cannot decode it as a JPEG file (Not a JPEG file: starts "
                      "with 0x6e 0x6f)"}),

@@ -259,10 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"pcx_that_cannot_be_read_whole", "folder.pcx",
                 [](auto& p) { std::filesystem::create_directory(p); },
                 "\r\nCannot load folder.pcx: cannot read the whole file\r\n", ""},
-        Refusal{
-            "unknown_ending", "picture.png", [](auto& p) { Put(p, PcxBytes(300)); },
-            "\r\nCannot load picture.png: its name does not end in .pcx, .bmp, .jpg or .jpeg\r\n",
-            ""}),
+        Refusal{"unknown_ending", "picture.gif", [](auto& p) { Put(p, PcxBytes(300)); },
+                "\r\nCannot load picture.gif: its name does not end in .pcx, .bmp, .jpg, .jpeg "
+                "or .png\r\n",
+                ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadCommand, FileNotFoundEndsTheRunWithWhatWasAccepted) {
@@ -320,7 +320,9 @@ TEST(ImageFileType, ComesFromTheEndOfTheName) {
       {"photo.jpg", ImageFileType::Jpeg},
       {"photo.JPEG", ImageFileType::Jpeg},
       {"nodotbmp", ImageFileType::Bmp},
-      {"a.png", std::nullopt},
+      {"a.png", ImageFileType::Png},
+      {"LOGO.PNG", ImageFileType::Png},
+      {"a.gif", std::nullopt},
       {"a.jpe", std::nullopt},
       {"pcx.txt", std::nullopt},
       {"", std::nullopt}};

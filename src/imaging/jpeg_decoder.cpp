@@ -13,9 +13,6 @@ namespace lorvane {
 
 namespace {
 
-// Rows must fit the pixel buffer: (height - 1) rows of stride plus one pixel past the last
-// row's pixels, compared with the buffer less a little slack.
-constexpr uint64_t kJpegSizeTestLimit = 16777200;
 // libjpeg's own working memory (whole-picture buffers of the two-pass quantiser and of
 // progressive files) beyond this fails with an error instead of growing without bound.
 constexpr long kLibjpegMemoryCap = 256L << 20;
@@ -103,7 +100,7 @@ DecodeStatus RunDecoder(std::FILE* file, ErrorManager* err, PixelSink* sink) {
   const uint64_t width = cinfo.output_width;
   const uint64_t height = cinfo.output_height;
   const uint64_t stride = DibStride24(width);
-  if ((height - 1) * stride + 3 * (width + 1) > kJpegSizeTestLimit) {
+  if (!DecodedPictureFits(width, height)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeStatus::TooLarge;
   }
@@ -142,7 +139,7 @@ Result<DecodedPicture> DecodeJpegStream(std::FILE* file) {
     case DecodeStatus::Decoded:
       return picture;
     case DecodeStatus::TooLarge:
-      return ImageError::Message("Out of memory!", "Image Size Error!", true);
+      return DecodedPictureTooLarge();
     case DecodeStatus::NoMemory:
       return ImageError::Reason("not enough memory to decode it");
     case DecodeStatus::Failed:

@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "imaging/dib_header.h"
+#include "imaging/decoded_picture.h"
 #include "imaging/image_error.h"
 
 namespace lorvane {
 
-// The decoded picture's rows may take at most this many bytes (with a little slack for
-// the last row): 3000 × 1864 pixels fit, 3000 × 1865 do not.
-inline constexpr uint64_t kJpegPixelLimit = 16777215;
-
-struct DecodedPicture {
-  DibHeader header;             // width, height, 24 bits per pixel; every other field 0
-  std::vector<uint8_t> pixels;  // bottom-up blue-green-red rows, each padded to 4 bytes
-};
+// The decoded picture's rows may take at most this many bytes: the limit of every decoder.
+inline constexpr uint64_t kJpegPixelLimit = kDecodedPixelLimit;
 
 // Decodes the file at `path`. Refuses a file that cannot be opened or that libjpeg cannot
 // decode (the reason carries libjpeg's own message), and a picture too large for the

@@ -12,6 +12,8 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/logo_converter.h"
+#include "imaging/picture_fit.h"
+#include "imaging/png_reader.h"
 
 namespace lorvane {
 
@@ -36,10 +38,8 @@ struct TypeRule {
   ImageFileType type;
 };
 constexpr TypeRule kTypeRules[] = {
-    {"pcx", ImageFileType::Pcx},
-    {"bmp", ImageFileType::Bmp},
-    {"jpg", ImageFileType::Jpeg},
-    {"jpeg", ImageFileType::Jpeg},
+    {"pcx", ImageFileType::Pcx},   {"bmp", ImageFileType::Bmp}, {"jpg", ImageFileType::Jpeg},
+    {"jpeg", ImageFileType::Jpeg}, {"png", ImageFileType::Png},
 };
 
 // A one-bit PCX file is its own logo, stored unchanged; only its bits-per-pixel byte is
@@ -65,16 +65,26 @@ Result<size_t> TakePcxFile(std::FILE* file, std::span<uint8_t> staging) {
   return size_t(size);
 }
 
-Result<size_t> ConvertBitmapFile(const std::string& path, std::span<uint8_t> staging) {
-  CBaseImage image;
-  if (Result<Done> loaded = image.LoadBitmapFile(path); !loaded.ok()) return loaded.error();
-  return ConvertToLogo(image.header(), image.pixels(), staging);
+// The picture as it is, or fitted to `fitWidth` when it is wider, becomes the logo.
+Result<size_t> ConvertPicture(const DibHeader& header, std::span<const uint8_t> pixels,
+                              std::span<uint8_t> staging, uint32_t fitWidth) {
+  if (!NeedsFitting(header.width, fitWidth)) return ConvertToLogo(header, pixels, staging);
+  Result<DecodedPicture> fitted = FitPicture(header, pixels, fitWidth);
+  if (!fitted.ok()) return fitted.error();
+  return ConvertToLogo(fitted.value().header, fitted.value().pixels, staging);
 }
 
-Result<size_t> ConvertJpegFile(const std::string& path, std::span<uint8_t> staging) {
-  Result<DecodedPicture> decoded = DecodeJpegFile(path);
+Result<size_t> ConvertBitmapFile(const std::string& path, std::span<uint8_t> staging,
+                                 uint32_t fitWidth) {
+  CBaseImage image;
+  if (Result<Done> loaded = image.LoadBitmapFile(path); !loaded.ok()) return loaded.error();
+  return ConvertPicture(image.header(), image.pixels(), staging, fitWidth);
+}
+
+Result<size_t> ConvertDecoded(Result<DecodedPicture> decoded, std::span<uint8_t> staging,
+                              uint32_t fitWidth) {
   if (!decoded.ok()) return decoded.error();
-  return ConvertToLogo(decoded.value().header, decoded.value().pixels, staging);
+  return ConvertPicture(decoded.value().header, decoded.value().pixels, staging, fitWidth);
 }
 
 }  // namespace
@@ -85,20 +95,23 @@ std::optional<ImageFileType> ImageFileTypeOf(std::string_view path) {
   return std::nullopt;
 }
 
-Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging) {
+Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging,
+                                uint32_t fitWidth) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return ImageError::FileNotFound();
   const std::optional<ImageFileType> type = ImageFileTypeOf(path);
-  if (!type) return ImageError::Reason("its name does not end in .pcx, .bmp, .jpg or .jpeg");
+  if (!type) return ImageError::Reason("its name does not end in .pcx, .bmp, .jpg, .jpeg or .png");
   switch (*type) {
     case ImageFileType::Pcx:
       return TakePcxFile(file.get(), staging);
     case ImageFileType::Bmp:
       file.reset();
-      return ConvertBitmapFile(path, staging);
+      return ConvertBitmapFile(path, staging, fitWidth);
     case ImageFileType::Jpeg:
       file.reset();
-      return ConvertJpegFile(path, staging);
+      return ConvertDecoded(DecodeJpegFile(path), staging, fitWidth);
+    case ImageFileType::Png:
+      return ConvertDecoded(DecodePngStream(file.get()), staging, fitWidth);
   }
   return ImageError::Reason("unknown file type");
 }

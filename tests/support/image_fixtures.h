@@ -71,6 +71,30 @@ Picture Picture24(int width, int height, const PixelFn& fn);
 void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
                int quality = 90, bool progressive = false);
 
+// A PNG file of `fn`'s pixels, written with libpng in one of its forms. Grey forms take the
+// red channel (a level the depth cannot hold keeps its top bits); palette forms number the
+// distinct colours in order of appearance; 16-bit samples repeat their byte (v × 257).
+// Forms with an alpha channel, and palettes, take each pixel's opacity from `alpha`
+// (opaque when none is given).
+struct PngForm {
+  int colorType = 2;  // PNG_COLOR_TYPE_RGB
+  int bitDepth = 8;
+  bool interlaced = false;
+  std::optional<Rgb> transparent;  // grey and RGB forms: the one colour a tRNS chunk clears
+  bool colourChunks = false;       // gAMA and cHRM chunks that a reader must not apply
+};
+using AlphaFn = std::function<uint8_t(int x, int y)>;
+Bytes PngBytes(int width, int height, const PngForm& form, const PixelFn& fn,
+               const AlphaFn& alpha = nullptr);
+
+// The same file with chunk `type` (the first of it) replaced by `data`, its length and CRC
+// made right, so that only what the chunk says is wrong. Throws when there is no such chunk.
+Bytes WithPngChunk(const Bytes& png, std::string_view type, const Bytes& data);
+
+// The logo the load command makes of the file at `path` (MakeLogoFromFile), fitted to
+// `fitWidth` when it is not 0; empty, with the test failed, when the file is refused.
+Bytes LogoOfFile(const std::string& path, uint32_t fitWidth = 0);
+
 // A PCX file with bits-per-pixel byte `bits` and `size` bytes in all (at least 4).
 Bytes PcxBytes(size_t size, uint8_t bits = 1, uint8_t fill = 0x5A);
 
