@@ -187,16 +187,15 @@ void Session::Print(int number) {
     Log("print: logo " + std::to_string(number) + " is not stored, nothing printed");
     return;
   }
-  const auto read = ReadPcx(file, /*keepRows=*/true);
-  if (const auto* error = std::get_if<std::string>(&read)) {
+  if (const auto read = ReadPcx(file, /*keepRows=*/false);
+      const auto* error = std::get_if<std::string>(&read)) {
     Log("print: logo " + std::to_string(number) + ": " + *error);
     return;
   }
   char name[64];
   std::snprintf(name, sizeof name, "print-%03d-logo-%02d.png", printed_ + 1, number);
   const std::string path = options_.outDir + "/" + name;
-  if (const std::string error = WriteLogoPng(path, std::get<PcxRead>(read).picture);
-      !error.empty()) {
+  if (const std::string error = WritePrintedLogo(path, file); !error.empty()) {
     Log("print: " + error);
     return;
   }
