@@ -17,6 +17,7 @@ struct Command {
 };
 
 int RunConvert(Args args);
+int RunPreview(Args args);
 int RunPack(Args args);
 int RunDownload(Args args);
 int RunTestPrint(Args args);

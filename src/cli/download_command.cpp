@@ -1,5 +1,6 @@
-// lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]:
-// load the files, connect, run the download and answer the print prompt, as the window does.
+// lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]
+// [--width DOTS]: load the files, connect, run the download and answer the print prompt, as
+// the window does.
 
 #include <cstdio>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
 #include "cli/port_argument.h"
+#include "cli/width_option.h"
 #include "config/dialog_forms.h"
 #include "protocol/download_run.h"
 #include "protocol/logo_station.h"
@@ -20,12 +22,13 @@ namespace {
 
 constexpr const char* kDownloadHelp =
     "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
+    "                            [--width DOTS]\n"
     "\n"
-    "Loads the PCX, BMP and JPEG files in the order given (as pack does), connects to PORT with\n"
-    "the stored settings and the printer model's speed and flow control (qn-t350: 115200 bit/s,\n"
-    "RTS/CTS; other: 57600 bit/s, XON/XOFF; default qn-t350), stores the logos in the printer\n"
-    "and answers the print prompt: --print prints every stored logo, --no-print (the default)\n"
-    "does not. The terminal log goes to standard output.\n"
+    "Loads the PCX, BMP, JPEG and PNG files in the order given (as pack does), connects to\n"
+    "PORT with the stored settings and the printer model's speed and flow control (qn-t350:\n"
+    "115200 bit/s, RTS/CTS; other: 57600 bit/s, XON/XOFF; default qn-t350), stores the logos\n"
+    "in the printer and answers the print prompt: --print prints every stored logo,\n"
+    "--no-print (the default) does not. The terminal log goes to standard output.\n"
     "PORT is COMn (through the port list) or --device PATH.\n"
     "Exit status: 0 the logos were stored; 1 a file was refused, the port did not open, the\n"
     "printer did not answer or refused, or the transfer failed; 2 wrong usage.\n";
@@ -35,6 +38,7 @@ struct DownloadOptions {
   std::vector<std::string> files;
   int modelIndex = 0;  // into kPrinterModels
   bool print = false;
+  std::optional<uint32_t> width;
 };
 
 std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
@@ -43,7 +47,10 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
   if (used == 0) return std::nullopt;
   for (size_t i = used; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--print" || a == "--no-print") {
+    if (const OptionTaken width = TakeWidthOption(args, i, options.width, error);
+        width != OptionTaken::kNo) {
+      if (width == OptionTaken::kBad) return std::nullopt;
+    } else if (a == "--print" || a == "--no-print") {
       options.print = a == "--print";
     } else if (a == "--model") {
       if (i + 1 >= args.size()) {
@@ -102,13 +109,14 @@ bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
 
 int RunDownload(Args args) {
   if (WantsHelp(args)) {
-    std::fputs(kDownloadHelp, stdout);
+    PrintHelpWithWidth(stdout, kDownloadHelp);
     return 0;
   }
   std::string error;
   const std::optional<DownloadOptions> options = ParseDownloadArgs(args, error);
   if (!options) {
-    std::fprintf(stderr, "lorvane-cli download: %s\n\n%s", error.c_str(), kDownloadHelp);
+    std::fprintf(stderr, "lorvane-cli download: %s\n\n", error.c_str());
+    PrintHelpWithWidth(stderr, kDownloadHelp);
     return 2;
   }
   CliEventLoop loop;
@@ -118,6 +126,7 @@ int RunDownload(Args args) {
   LogoStation station({front, loop, front, front});
   ApplyPortArgument(options->port, station.port());
   ApplyModel(options->modelIndex, station.settings());
+  station.paper() = PaperOfWidthOption(options->width);  // the option, not the window's choice
   return Download(station, loop, options->files.size()) ? 0 : 1;
 }
 
