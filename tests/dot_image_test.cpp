@@ -3,7 +3,6 @@
 #include "imaging/dot_image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include "imaging/download_image.h"
 #include "imaging/logo_converter.h"
@@ -16,37 +15,10 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::LogoHeader16x4;
-using testing_support::PcxRasterRows;
+using testing_support::PcxLogoDots;
 using testing_support::Picture24;
+using testing_support::PngFileDots;
 using testing_support::Rgb;
-
-// The dots of a PNG file as libpng's simplified reader sees them: true for black.
-std::vector<std::vector<bool>> PngDots(const std::vector<uint8_t>& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
-  std::vector<std::vector<bool>> dots(image.height, std::vector<bool>(image.width));
-  for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
-  return dots;
-}
-
-// The same from the logo's own raster, decoded by the test's PCX reader: bit 0 is black.
-std::vector<std::vector<bool>> RasterDots(const Bytes& pcx) {
-  const auto rows = PcxRasterRows(pcx);
-  if (!rows) return {};
-  const uint32_t width = PcxDotSize(pcx).width;
-  std::vector<std::vector<bool>> dots;
-  for (const Bytes& row : *rows) {
-    std::vector<bool> line(width);
-    for (uint32_t x = 0; x < width; ++x) line[x] = !(row[x / 8] & (0x80 >> (x % 8)));
-    dots.push_back(line);
-  }
-  return dots;
-}
 
 Bytes ConvertedLogo(int width, int height) {
   const testing_support::Picture p = Picture24(width, height, [](int x, int y) {
@@ -69,9 +41,9 @@ TEST(DotImage, PngOfALogoShowsExactlyItsDots) {
     EXPECT_EQ(image.height, uint32_t(height));
     const Result<std::vector<uint8_t>> png = EncodeDotsPng(image);
     ASSERT_TRUE(png.ok()) << png.error().text;
-    const auto expected = RasterDots(logo);
+    const auto expected = PcxLogoDots(logo);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(PngDots(png.value()), expected) << width << " x " << height;
+    EXPECT_EQ(PngFileDots(png.value()), expected) << width << " x " << height;
     for (uint32_t y = 0; y < image.height; ++y)
       for (uint32_t x = 0; x < image.width; ++x)
         ASSERT_EQ(image.IsBlack(x, y), expected[y][x]) << x << ", " << y;

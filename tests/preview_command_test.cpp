@@ -2,7 +2,6 @@
 // exactly the logo's dots, the size line, fitting to a width, the warning for a wider PCX
 // logo, options on either side of the files, and refusals that leave no file behind.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -20,8 +19,9 @@ namespace {
 using testing_support::Bytes;
 using testing_support::CliOutcome;
 using testing_support::LogoOfFile;
-using testing_support::PcxRasterRows;
+using testing_support::PcxLogoDots;
 using testing_support::PngBytes;
+using testing_support::PngFileDots;
 using testing_support::PngForm;
 using testing_support::ReadBytes;
 using testing_support::Rgb;
@@ -29,35 +29,7 @@ using testing_support::RunCliIn;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
-using Dots = std::vector<std::vector<bool>>;
-
-// A PNG file's dots as libpng's simplified reader sees them: true for black.
-Dots PngDots(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
-  Dots dots(image.height, std::vector<bool>(image.width));
-  for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
-  return dots;
-}
-
-// A logo's dots from its raster, decoded by the test's own PCX reader: bit 0 is black.
-Dots LogoDots(const Bytes& pcx) {
-  const auto rows = PcxRasterRows(pcx);
-  if (!rows) return {};
-  const uint32_t width = PcxDotSize(pcx).width;
-  Dots dots;
-  for (const Bytes& row : *rows) {
-    std::vector<bool> line(width);
-    for (uint32_t x = 0; x < width; ++x) line[x] = !(row[x / 8] & (0x80 >> (x % 8)));
-    dots.push_back(line);
-  }
-  return dots;
-}
+using Dots = testing_support::DotRows;
 
 Rgb Pattern(int x, int y) {
   return Rgb{uint8_t(x * 5 + y), uint8_t(y * 9), uint8_t(x ^ y)};
@@ -89,9 +61,9 @@ TEST_F(PreviewCommand, ShowsExactlyTheLogosDotsAndSaysItsSize) {
     EXPECT_EQ(o.status, 0) << name << ": " << o.err;
     EXPECT_EQ(o.out, line);
     EXPECT_EQ(o.err, "");
-    const Dots expected = LogoDots(LogoOfFile(dir.Path(name)));
+    const Dots expected = PcxLogoDots(LogoOfFile(dir.Path(name)));
     ASSERT_FALSE(expected.empty()) << name;
-    EXPECT_EQ(PngDots(dir.Path("out.png")), expected) << name;
+    EXPECT_EQ(PngFileDots(ReadBytes(dir.Path("out.png"))), expected) << name;
   }
 }
 
@@ -103,7 +75,8 @@ TEST_F(PreviewCommand, WidthFitsWiderPicturesWhereverTheOptionStands) {
   const CliOutcome before = Run({"preview", "--width=576", "wide.png", "before.png"});
   EXPECT_EQ(before.out, after.out);
   EXPECT_EQ(ReadBytes(dir.Path("before.png")), ReadBytes(dir.Path("after.png")));
-  EXPECT_EQ(PngDots(dir.Path("after.png")), LogoDots(LogoOfFile(dir.Path("wide.png"), 576)));
+  EXPECT_EQ(PngFileDots(ReadBytes(dir.Path("after.png"))),
+            PcxLogoDots(LogoOfFile(dir.Path("wide.png"), 576)));
 
   // Narrower than the width: the same file as without it.
   Run({"preview", "in.png", "plain.png"});
@@ -119,7 +92,8 @@ TEST_F(PreviewCommand, AWiderPcxLogoKeepsItsSizeWithAWarning) {
   EXPECT_EQ(o.err,
             "lorvane-cli preview: warning: in.pcx is a one-bit PCX logo 45 dots wide, wider than "
             "40; it is kept as it is\n");
-  EXPECT_EQ(PngDots(dir.Path("out.png")), LogoDots(ReadBytes(dir.Path("in.pcx"))));
+  EXPECT_EQ(PngFileDots(ReadBytes(dir.Path("out.png"))),
+            PcxLogoDots(ReadBytes(dir.Path("in.pcx"))));
   // No warning when it fits, or without the option.
   EXPECT_EQ(Run({"preview", "in.pcx", "out.png", "--width", "45"}).err, "");
   EXPECT_EQ(Run({"preview", "in.pcx", "out.png"}).err, "");

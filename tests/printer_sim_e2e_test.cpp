@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -87,34 +86,6 @@ struct CliResult {
   std::string out, err;
 };
 
-// One-bit picture of a PNG: true for a black dot. Empty when the file cannot be read.
-std::vector<std::vector<bool>> PngDots(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
-  std::vector<std::vector<bool>> dots(image.height, std::vector<bool>(image.width));
-  for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
-  return dots;
-}
-
-// The same for a PCX logo: PCX bit 0 is a black dot.
-std::vector<std::vector<bool>> PcxDots(const Bytes& pcx) {
-  const auto rows = PcxRasterRows(pcx);
-  if (!rows) return {};
-  const int width = (pcx[8] | pcx[9] << 8) + 1;
-  std::vector<std::vector<bool>> dots;
-  for (const Bytes& row : *rows) {
-    std::vector<bool> line(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) line[size_t(x)] = !(row[size_t(x / 8)] & (0x80 >> (x % 8)));
-    dots.push_back(line);
-  }
-  return dots;
-}
-
 class PrinterSimTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -177,7 +148,7 @@ class PrinterSimTest : public testing::Test {
   std::vector<std::vector<bool>> ConvertedDots(int index) {
     const std::string pcx = scratch.Path("logo" + std::to_string(index) + ".pcx");
     EXPECT_EQ(Cli({"convert", images[size_t(index)], pcx}).status, 0);
-    return PcxDots(ReadBytes(pcx));
+    return PcxLogoDots(ReadBytes(pcx));
   }
 
   ScopedConfigHome config;
@@ -223,9 +194,43 @@ TEST_F(PrinterSimTest, DownloadIsConfirmedByThePrinterAndEveryLogoPrints) {
   const int logoOf[] = {0, 1, 2, 1};
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(files[i], PrintsFolder() + "/" + names[i]);
-    const auto dots = PngDots(files[i]);
+    const auto dots = PngFileDots(ReadBytes(files[i]));
     ASSERT_FALSE(dots.empty()) << files[i];
     EXPECT_EQ(dots, ConvertedDots(logoOf[i])) << files[i] << " does not show its logo";
+  }
+}
+
+// What the printer prints is what the preview showed: a transparent PNG, a picture fitted
+// to the width, a bitmap and a PCX logo wider than the width, downloaded with --width and
+// printed, each printed PNG the very bytes of `lorvane-cli preview` of its file.
+TEST_F(PrinterSimTest, EveryPrintedLogoIsThePreviewOfItsFile) {
+  const auto colour = [](int x, int y) {
+    return Rgb{uint8_t(x * 3), uint8_t(200 - y), uint8_t((x * y) & 0xFF)};
+  };
+  const std::vector<std::string> files{scratch.Path("clear.png"), scratch.Path("wide.png"),
+                                       images[0], scratch.Path("wide.pcx")};
+  WriteBytes(files[0], PngBytes(90, 40, PngForm{6, 8}, colour,
+                                [](int x, int y) { return uint8_t((x + y) % 3 ? 255 : x); }));
+  WriteBytes(files[1], PngBytes(700, 90, PngForm{2, 16, true}, colour));
+  WriteBytes(files[3], LogoOfFile(images[2]));  // 448 dots, never scaled
+
+  const std::string device = StartSim();
+  std::vector<std::string> args{"download", "--device", device, "--width", "400", "--print"};
+  args.insert(args.end(), files.begin(), files.end());
+  const CliResult run = Cli(args);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("wide.pcx                      "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("! wider than the paper (448 > 400 dots)\n"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return PrintedFiles().size() == files.size(); }, 10s)) << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+  EXPECT_NE(sim->Err().find("  logo 1: 400 x 51 dots"), std::string::npos) << sim->Err();
+
+  const std::vector<std::string> printed = PrintedFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string preview = scratch.Path("preview" + std::to_string(i) + ".png");
+    const CliResult shown = Cli({"preview", files[i], preview, "--width", "400"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(ReadBytes(printed[i]), ReadBytes(preview)) << files[i];
   }
 }
 

@@ -357,4 +357,30 @@ std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx) {
   return rows;
 }
 
+DotRows PngFileDots(std::span<const uint8_t> png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
+  DotRows dots(image.height, std::vector<bool>(image.width));
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
+  return dots;
+}
+
+DotRows PcxLogoDots(std::span<const uint8_t> pcx) {
+  const auto rows = PcxRasterRows(pcx);
+  if (!rows) return {};
+  const size_t width = size_t(pcx[8] | pcx[9] << 8) + 1;
+  DotRows dots;
+  for (const Bytes& row : *rows) {
+    std::vector<bool> line(width);
+    for (size_t x = 0; x < width; ++x) line[x] = !(row[x / 8] & (0x80 >> (x % 8)));
+    dots.push_back(line);
+  }
+  return dots;
+}
+
 }  // namespace lorvane::testing_support

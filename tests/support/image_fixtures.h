@@ -107,4 +107,11 @@ Bytes LogoHeader16x4();
 // from its run-length body. Nothing when the body is malformed or the wrong length.
 std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx);
 
+// A picture's dots, row by row, true for a black dot: a PNG file as libpng's simplified
+// reader sees it (empty when it cannot), and a PCX logo's raster as PcxRasterRows decodes it
+// (empty when the body is malformed).
+using DotRows = std::vector<std::vector<bool>>;
+DotRows PngFileDots(std::span<const uint8_t> png);
+DotRows PcxLogoDots(std::span<const uint8_t> pcx);
+
 }  // namespace lorvane::testing_support
