@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 JOBS=$(nproc)
 
-PKG_BUILD=(build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev)
+PKG_BUILD=(build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev libstb-dev)
 PKG_GUI=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-translations-l10n
          libgl-dev fonts-noto-cjk)
 PKG_TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick)
