@@ -1,15 +1,18 @@
 #pragma once
-// The application: builds the frame, the terminal view with its station and the document,
-// runs the start-up sequence, and wires every command of the frame to its handler. Clear
-// screen, Open, Save, Print, About and Exit are handled here; the logo commands go to the
-// station, which applies their enabling rules; the frame's items follow the station's
-// enable flags, polled a few times a second as an idle update would.
+// The application: builds the frame, the terminal view with its station, the Logos panel
+// and the document, runs the start-up sequence, and wires every command of the frame to its
+// handler. Clear screen, Open, Save, Print, About and Exit are handled here; the logo
+// commands, the panel's edits and files dropped on the window go to the station, which
+// applies their rules; the frame's items and the panel follow the station, polled a few
+// times a second as an idle update would.
 
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/language.h"
 #include "app/station_control.h"
@@ -19,7 +22,9 @@ class QPrinter;
 namespace lorvane::app {
 
 class CMainFrame;
+class FileDropFilter;
 class LogDocument;
+class LogosPanel;
 class TerminalView;
 
 // The file and print dialogs of the shell commands; each can be replaced (the tests do).
@@ -44,6 +49,7 @@ class Application : public QObject {
 
   CMainFrame& frame() const { return *frame_; }
   TerminalView& view() const { return *view_; }
+  LogosPanel& logosPanel() const { return *panel_; }
   LogDocument& doc() const { return *doc_; }
   ShellDialogs& dialogs() { return dialogs_; }
   Language language() const { return language_; }
@@ -55,18 +61,26 @@ class Application : public QObject {
   void OnFilePrint();
   void OnAppAbout();
 
-  // Brings every item's enabled state up to date (the idle update).
+  // Files dropped on the window: loaded as if chosen one after another in the Load Image
+  // file dialog, when loading is allowed.
+  void LoadDroppedFiles(const std::vector<std::string>& paths);
+
+  // Brings every item's enabled state and the Logos panel up to date (the idle update).
   void UpdateCommandStates();
 
  private:
   bool OpenFile(const QString& path);
   void WireCommands();
+  void BuildLogosPanel();
+  bool CanLoad();
   ShellDialogs RealDialogs();
 
   Language language_;
   StationFactory factory_;
   std::unique_ptr<CMainFrame> frame_;
   TerminalView* view_ = nullptr;  // owned by the frame
+  LogosPanel* panel_ = nullptr;   // owned by the frame
+  FileDropFilter* drops_ = nullptr;
   std::unique_ptr<LogDocument> doc_;
   ShellDialogs dialogs_;
   QTimer idleUpdate_;

@@ -100,7 +100,7 @@ class GuiFrontEnd : public QObject,
   bool shuttingDown_ = false;  // guarded by waitMutex_
 };
 
-// The open-file dialog's filter: the three image types in any letter case.
+// The open-file dialog's filter: the image types the load takes, in any letter case.
 QString ImageFileFilter();
 
 }  // namespace lorvane::app

@@ -7,16 +7,6 @@
 
 namespace lorvane {
 
-namespace {
-
-// Tenths of a millimetre, rounded half up.
-std::string Millimetres(uint32_t dots) {
-  const uint64_t tenths = (uint64_t(dots) * 10 + kDotsPerMillimetre / 2) / kDotsPerMillimetre;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}
-
-}  // namespace
-
 DotImage RenderDots(const PcxPicture& raster) {
   DotImage dots;
   dots.width = raster.width;
@@ -40,9 +30,15 @@ std::variant<DotImage, std::string> RenderLogo(std::span<const uint8_t> pcx) {
   return RenderDots(std::get<PcxRead>(read).picture);
 }
 
+std::string MillimetresText(uint32_t dots) {
+  const uint64_t tenths = (uint64_t(dots) * 10 + kDotsPerMillimetre / 2) / kDotsPerMillimetre;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 std::string DotSizeText(uint32_t width, uint32_t height) {
   return FormatText("%u x %u dots (%s x %s mm at %u dots/mm)", width, height,
-                    Millimetres(width).c_str(), Millimetres(height).c_str(), kDotsPerMillimetre);
+                    MillimetresText(width).c_str(), MillimetresText(height).c_str(),
+                    kDotsPerMillimetre);
 }
 
 }  // namespace lorvane

@@ -33,6 +33,9 @@ DotImage RenderDots(const PcxPicture& raster);
 // The dots of the PCX logo `pcx`, or why it cannot be read.
 std::variant<DotImage, std::string> RenderLogo(std::span<const uint8_t> pcx);
 
+// "44.8": a length of `dots` on the paper in millimetres, to a tenth, rounded half up.
+std::string MillimetresText(uint32_t dots);
+
 // "576 x 358 dots (72.0 x 44.8 mm at 8 dots/mm)": a size in dots and on the paper.
 std::string DotSizeText(uint32_t width, uint32_t height);
 
