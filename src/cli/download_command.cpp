@@ -10,8 +10,8 @@
 #include "cli/cli_event_loop.h"
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
+#include "cli/logo_options.h"
 #include "cli/port_argument.h"
-#include "cli/width_option.h"
 #include "config/dialog_forms.h"
 #include "protocol/download_run.h"
 #include "protocol/logo_station.h"
@@ -114,11 +114,7 @@ int RunDownload(Args args) {
   }
   std::string error;
   const std::optional<DownloadOptions> options = ParseDownloadArgs(args, error);
-  if (!options) {
-    std::fprintf(stderr, "lorvane-cli download: %s\n\n", error.c_str());
-    PrintHelpWithWidth(stderr, kDownloadHelp);
-    return 2;
-  }
+  if (!options) return UsageError("download", error, kDownloadHelp);
   CliEventLoop loop;
   CliFrontEnd front;
   front.QueueImageFiles(options->files);

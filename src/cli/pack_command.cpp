@@ -7,8 +7,8 @@
 
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
+#include "cli/logo_options.h"
 #include "cli/output_file.h"
-#include "cli/width_option.h"
 #include "imaging/download_image.h"
 #include "imaging/load_command.h"
 

@@ -27,4 +27,17 @@ bool DecodedPictureFits(uint64_t width, uint64_t height);
 // The refusal of a picture that does not fit: "Out of memory!", caption "Image Size Error!".
 ImageError DecodedPictureTooLarge();
 
+// How a decoder's adapter function (the one frame that holds its library's recovery point)
+// ended.
+enum class DecodeStatus { Decoded, Failed, TooLarge, NoMemory };
+
+// The picture, or the refusal that `status` stands for; a failure gives "cannot decode it as
+// a FORMAT file (REASON)", with the library's own words as the reason.
+Result<DecodedPicture> DecodeOutcome(DecodeStatus status, DecodedPicture&& picture,
+                                     const char* format, const char* reason);
+
+// `count` zeroed bytes in `bytes`, or null when there is no memory for them. For the adapter
+// frames, through which no exception may pass.
+uint8_t* AllocateZeroed(std::vector<uint8_t>& bytes, uint64_t count) noexcept;
+
 }  // namespace lorvane

@@ -4,7 +4,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <utility>
 
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -36,19 +36,10 @@ void KeepWarning(j_common_ptr cinfo) {
   (*cinfo->err->format_message)(cinfo, err->message);
 }
 
-enum class DecodeStatus { Decoded, Failed, TooLarge, NoMemory };
-
 // Where the decoder puts the picture; lives in the caller's frame, outside setjmp's reach.
 struct PixelSink {
   DecodedPicture* picture;
-  uint8_t* Allocate(uint64_t bytes) noexcept {
-    try {
-      picture->pixels.assign(bytes, 0);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    return picture->pixels.data();
-  }
+  uint8_t* Allocate(uint64_t bytes) noexcept { return AllocateZeroed(picture->pixels, bytes); }
 };
 
 uint64_t DibStride24(uint64_t width) {
@@ -135,17 +126,8 @@ Result<DecodedPicture> DecodeJpegStream(std::FILE* file) {
   DecodedPicture picture;
   PixelSink sink{&picture};
   auto err = std::make_unique<ErrorManager>();
-  switch (RunDecoder(file, err.get(), &sink)) {
-    case DecodeStatus::Decoded:
-      return picture;
-    case DecodeStatus::TooLarge:
-      return DecodedPictureTooLarge();
-    case DecodeStatus::NoMemory:
-      return ImageError::Reason("not enough memory to decode it");
-    case DecodeStatus::Failed:
-      break;
-  }
-  return ImageError::Reason(FormatText("cannot decode it as a JPEG file (%s)", err->message));
+  const DecodeStatus status = RunDecoder(file, err.get(), &sink);
+  return DecodeOutcome(status, std::move(picture), "JPEG", err->message);
 }
 
 Result<DecodedPicture> DecodeJpegFile(const std::string& path) {

@@ -3,7 +3,7 @@
 #include <png.h>
 
 #include <cstring>
-#include <new>
+#include <utility>
 #include <vector>
 
 namespace lorvane {
@@ -49,22 +49,11 @@ void ReadFromFile(png_structp png, png_bytep data, size_t length) {
                                            : "the file ends before the picture does");
 }
 
-enum class DecodeStatus { Decoded, Failed, TooLarge, NoMemory };
-
 // Where the decoder puts the picture and its working rows; lives in the caller's frame,
 // outside setjmp's reach.
 struct PixelSink {
   DecodedPicture* picture;
   std::vector<uint8_t>* rgba;  // one row, or every row of an interlaced picture
-
-  static uint8_t* Allocate(std::vector<uint8_t>& bytes, uint64_t count) noexcept {
-    try {
-      bytes.assign(count, 0);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    return bytes.data();
-  }
 };
 
 // One row of red-green-blue-alpha pixels laid on white, as blue-green-red.
@@ -125,9 +114,9 @@ DecodeStatus RunDecoder(PngSource* source, PixelSink* sink) {
   const uint64_t rowBytes = width * kRgbaBytes;
   if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
   const uint64_t stride = DibRowStride(int64_t(width), 24);
-  uint8_t* rows = PixelSink::Allocate(sink->picture->pixels, stride * height);
+  uint8_t* rows = AllocateZeroed(sink->picture->pixels, stride * height);
   // An interlaced picture comes in passes over every row, so all its rows are kept.
-  uint8_t* rgba = PixelSink::Allocate(*sink->rgba, rowBytes * (passes > 1 ? height : 1));
+  uint8_t* rgba = AllocateZeroed(*sink->rgba, rowBytes * (passes > 1 ? height : 1));
   if (rows == nullptr || rgba == nullptr) {
     png_destroy_read_struct(&png, &info, nullptr);
     return DecodeStatus::NoMemory;
@@ -159,17 +148,8 @@ Result<DecodedPicture> DecodePngStream(std::FILE* file) {
   std::vector<uint8_t> rgba;
   PixelSink sink{&picture, &rgba};
   PngSource source{file, {}, {}};
-  switch (RunDecoder(&source, &sink)) {
-    case DecodeStatus::Decoded:
-      return picture;
-    case DecodeStatus::TooLarge:
-      return DecodedPictureTooLarge();
-    case DecodeStatus::NoMemory:
-      return ImageError::Reason("not enough memory to decode it");
-    case DecodeStatus::Failed:
-      break;
-  }
-  return ImageError::Reason(FormatText("cannot decode it as a PNG file (%s)", source.message));
+  const DecodeStatus status = RunDecoder(&source, &sink);
+  return DecodeOutcome(status, std::move(picture), "PNG", source.message);
 }
 
 }  // namespace lorvane

@@ -1,8 +1,12 @@
-#include "cli/width_option.h"
+#include "cli/logo_options.h"
 
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
+#include "cli/cli_front_end.h"
+#include "imaging/download_image.h"
+#include "imaging/logo_file.h"
 #include "imaging/pcx_reader.h"
 
 namespace lorvane::cli {
@@ -69,6 +73,47 @@ void WarnWhenWider(const char* command, const std::string& input,
                "lorvane-cli %s: warning: %s is a one-bit PCX logo %u dots wide, wider than %u; "
                "it is kept as it is\n",
                command, input.c_str(), width, *dots);
+}
+
+int UsageError(const char* command, const std::string& error, const char* commandHelp) {
+  std::fprintf(stderr, "lorvane-cli %s: %s\n\n", command, error.c_str());
+  PrintHelpWithWidth(stderr, commandHelp);
+  return 2;
+}
+
+std::optional<ImageAndOutput> ParseImageAndOutput(Args args, std::string& error) {
+  ImageAndOutput parsed;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const OptionTaken width = TakeWidthOption(args, i, parsed.width, error);
+    if (width == OptionTaken::kBad) return std::nullopt;
+    if (width == OptionTaken::kYes) continue;
+    if (args[i].size() > 1 && args[i][0] == '-') {
+      error = "unknown option '" + args[i] + "'";
+      return std::nullopt;
+    }
+    files.push_back(args[i]);
+  }
+  if (files.size() != 2) {
+    error = "give one IMAGE and one output file";
+    return std::nullopt;
+  }
+  parsed.input = files[0];
+  parsed.output = files[1];
+  return parsed;
+}
+
+std::optional<MadeLogo> MakeLogoOfImage(const std::string& input,
+                                        const std::optional<uint32_t>& width) {
+  MadeLogo made{std::make_unique_for_overwrite<uint8_t[]>(kAreaSize), 0};
+  Result<size_t> logo =
+      MakeLogoFromFile(input, std::span<uint8_t>(made.staging.get(), kAreaSize), width.value_or(0));
+  if (!logo.ok()) {
+    CliFrontEnd().ShowMessage(MessageFor(logo.error(), input));
+    return std::nullopt;
+  }
+  made.size = logo.value();
+  return made;
 }
 
 }  // namespace lorvane::cli

@@ -1,11 +1,13 @@
 #pragma once
-// The --width DOTS option of convert, pack, download and preview: every picture wider than
-// DOTS is scaled down to DOTS wide before it becomes a logo, and a one-bit PCX logo, which is
-// never scaled, is reported when it is wider. Written "--width DOTS" or "--width=DOTS",
-// anywhere among the command's arguments.
+// What the commands that make logos share: the --width DOTS option of convert, preview, pack
+// and download (every picture wider than DOTS is scaled down to DOTS wide before it becomes a
+// logo, and a one-bit PCX logo, which is never scaled, is reported when it is wider; written
+// "--width DOTS" or "--width=DOTS", anywhere among the arguments), the IMAGE OUT arguments
+// of convert and preview, and the one logo those two make.
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,5 +43,29 @@ PaperSettings PaperOfWidthOption(const std::optional<uint32_t>& dots);
 // `input`, is wider than the width option's DOTS (only a PCX file can be).
 void WarnWhenWider(const char* command, const std::string& input,
                    const std::optional<uint32_t>& dots, std::span<const uint8_t> pcx);
+
+// Wrong usage: "lorvane-cli COMMAND: ERROR", a blank line and the help on standard error.
+// Returns the exit status of wrong usage, 2.
+int UsageError(const char* command, const std::string& error, const char* commandHelp);
+
+// IMAGE and OUT, with the width option before, between or after them.
+struct ImageAndOutput {
+  std::string input, output;
+  std::optional<uint32_t> width;
+};
+// Nothing, with `error` set, when the arguments are not exactly that.
+std::optional<ImageAndOutput> ParseImageAndOutput(Args args, std::string& error);
+
+// The logo the load command makes of `input`, fitted to `width`; only the bytes it takes of
+// its 4,456,448-byte buffer are ever touched.
+struct MadeLogo {
+  std::unique_ptr<uint8_t[]> staging;
+  size_t size = 0;
+  std::span<const uint8_t> pcx() const { return {staging.get(), size}; }
+};
+// Nothing when the file is refused; the refusal then went to standard error as the load
+// shows it.
+std::optional<MadeLogo> MakeLogoOfImage(const std::string& input,
+                                        const std::optional<uint32_t>& width);
 
 }  // namespace lorvane::cli
