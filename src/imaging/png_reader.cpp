@@ -11,7 +11,6 @@ namespace lorvane {
 namespace {
 
 constexpr size_t kSignatureSize = 8;
-constexpr uint64_t kRgbaBytes = 4;  // every row comes out of libpng as red, green, blue, alpha
 
 // Chunks that would change the samples (gamma, chromaticities, colour profiles) or only
 // describe the file: skipped unread, so a damaged one costs nothing either.
@@ -53,40 +52,40 @@ void ReadFromFile(png_structp png, png_bytep data, size_t length) {
 // outside setjmp's reach.
 struct PixelSink {
   DecodedPicture* picture;
-  std::vector<uint8_t>* rgba;  // one row, or every row of an interlaced picture
+  std::vector<uint8_t>* bgra;  // a transparent picture's rows: one, or all when interlaced
 };
 
-// One row of red-green-blue-alpha pixels laid on white, as blue-green-red.
-void StoreRow(const uint8_t* rgba, uint64_t width, uint8_t* bgr) {
-  for (uint64_t x = 0; x < width; ++x, rgba += kRgbaBytes, bgr += 3) {
-    const uint8_t alpha = rgba[3];
-    if (alpha == 255) {
-      bgr[0] = rgba[2];
-      bgr[1] = rgba[1];
-      bgr[2] = rgba[0];
-    } else {
-      bgr[0] = OnWhitePaper(rgba[2], alpha);
-      bgr[1] = OnWhitePaper(rgba[1], alpha);
-      bgr[2] = OnWhitePaper(rgba[0], alpha);
-    }
+// One row of blue-green-red-alpha pixels laid on white, as blue-green-red.
+void StoreOnPaper(const uint8_t* bgra, uint64_t width, uint8_t* bgr) {
+  for (uint64_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+    const uint8_t alpha = bgra[3];
+    for (int c = 0; c < 3; ++c) bgr[c] = alpha == 255 ? bgra[c] : OnWhitePaper(bgra[c], alpha);
   }
 }
 
-// Every colour type and depth comes out as 8-bit red, green, blue and alpha: palettes and
-// low depths expanded, transparent colours made alpha, 16 bits scaled, grey copied to all
-// three, and an opaque alpha added where there is none. Returns the number of passes.
-int AskForRgbaRows(png_structp png, png_infop info) {
+// Every colour type and depth comes out as 8-bit blue, green and red, the order of a
+// bitmap's rows: palettes and low depths expanded, 16 bits scaled, grey copied to all three.
+// A picture with transparency (an alpha channel, or transparent colours, made alpha) keeps
+// its alpha after them. Returns the number of passes over the rows.
+int AskForBitmapRows(png_structp png, png_infop info) {
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return passes;
 }
 
+bool HasTransparency(png_structp png, png_infop info) {
+  return (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+         png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+}
+
 // The only function that holds libpng's recovery point. Its frame holds no object with a
 // destructor, so the jump back skips nothing; every error becomes a status right here.
+// Opaque rows go straight into the picture's rows (each pass adds to them); transparent
+// ones go through `bgra` and are laid on white once complete.
 DecodeStatus RunDecoder(PngSource* source, PixelSink* sink) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, source, ExitToRecovery, KeepWarning);
@@ -110,23 +109,28 @@ DecodeStatus RunDecoder(PngSource* source, PixelSink* sink) {
     png_destroy_read_struct(&png, &info, nullptr);
     return DecodeStatus::TooLarge;
   }
-  const int passes = AskForRgbaRows(png, info);
-  const uint64_t rowBytes = width * kRgbaBytes;
+  const bool transparent = HasTransparency(png, info);
+  const int passes = AskForBitmapRows(png, info);
+  const uint64_t rowBytes = width * (transparent ? 4 : 3);
   if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
   const uint64_t stride = DibRowStride(int64_t(width), 24);
   uint8_t* rows = AllocateZeroed(sink->picture->pixels, stride * height);
-  // An interlaced picture comes in passes over every row, so all its rows are kept.
-  uint8_t* rgba = AllocateZeroed(*sink->rgba, rowBytes * (passes > 1 ? height : 1));
-  if (rows == nullptr || rgba == nullptr) {
+  const uint64_t kept = transparent ? (passes > 1 ? height : 1) : 0;
+  uint8_t* bgra = AllocateZeroed(*sink->bgra, rowBytes * kept);
+  if (rows == nullptr || (kept > 0 && bgra == nullptr)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return DecodeStatus::NoMemory;
   }
-  const uint64_t step = passes > 1 ? rowBytes : 0;
   for (int pass = 0; pass < passes; ++pass) {
-    const bool last = pass == passes - 1;
     for (uint64_t y = 0; y < height; ++y) {
-      png_read_row(png, rgba + y * step, nullptr);
-      if (last) StoreRow(rgba + y * step, width, rows + (height - 1 - y) * stride);
+      uint8_t* bitmapRow = rows + (height - 1 - y) * stride;  // bottom-up
+      if (!transparent) {
+        png_read_row(png, bitmapRow, nullptr);
+        continue;
+      }
+      uint8_t* row = bgra + (kept > 1 ? y * rowBytes : 0);
+      png_read_row(png, row, nullptr);
+      if (pass == passes - 1) StoreOnPaper(row, width, bitmapRow);
     }
   }
   png_read_end(png, nullptr);  // a file cut short after its pixels is refused too
@@ -145,8 +149,8 @@ Result<DecodedPicture> DecodePngStream(std::FILE* file) {
       png_sig_cmp(signature, 0, kSignatureSize) != 0)
     return ImageError::Reason("not a PNG file (no PNG signature)");
   DecodedPicture picture;
-  std::vector<uint8_t> rgba;
-  PixelSink sink{&picture, &rgba};
+  std::vector<uint8_t> bgra;
+  PixelSink sink{&picture, &bgra};
   PngSource source{file, {}, {}};
   const DecodeStatus status = RunDecoder(&source, &sink);
   return DecodeOutcome(status, std::move(picture), "PNG", source.message);
