@@ -1,6 +1,5 @@
 #include "imaging/dot_image.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "imaging/image_error.h"
