@@ -21,8 +21,8 @@ namespace lorvane::cli {
 namespace {
 
 constexpr const char* kDownloadHelp =
-    "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
-    "                            [--width DOTS]\n"
+    "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print] "
+    "[--width DOTS]\n"
     "\n"
     "Loads the PCX, BMP, JPEG and PNG files in the order given (as pack does), connects to\n"
     "PORT with the stored settings and the printer model's speed and flow control (qn-t350:\n"
