@@ -4,11 +4,9 @@
 // download then stores exactly that image (the printer checks its checksum) and prints each
 // logo as its preview shows it. Logo Test Print follows the load rule for the new count.
 #include <QAction>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <variant>
 
@@ -24,6 +22,7 @@
 #include "imaging/load_command.h"
 #include "imaging/png_writer.h"
 #include "support/config_home.h"
+#include "support/drops.h"
 #include "support/emulator_road.h"
 #include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
@@ -104,14 +103,6 @@ struct Road {
     const size_t at = text.rfind("\n" + std::string(62, '-') + "\nIndex");
     return at == std::string::npos ? std::string() : text.substr(at);
   }
-  // A drop of `mime` at `at` on `widget`, as a drag over it ends.
-  static void Drop(QWidget* widget, QMimeData* mime, QPoint at) {
-    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(widget, &enter);
-    QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(widget, &drop);
-    delete mime;
-  }
   // Downloads, answers Yes, and waits until the printer has printed every logo.
   bool DownloadAndPrint(int logos) {
     const int printedBefore = int(printer.printed().size());
@@ -159,8 +150,8 @@ void LogosPanelRoadTest::removedAndReorderedLogosAreWhatThePrinterStores() {
                                            Sample("mark-alpha.png")}));
 
   LogoList* list = r.panel().list();
-  Road::Drop(list->viewport(), LogoList::RowDragData(2),
-             list->visualItemRect(list->topLevelItem(0)).center());
+  DropOn(list->viewport(), LogoList::RowDragData(2),
+         list->visualItemRect(list->topLevelItem(0)).center());
   QCOMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-1bit.pcx", "mark-photo.jpg"}));
 
   r.Select(2);
@@ -197,10 +188,8 @@ void LogosPanelRoadTest::droppedFilesAreWhatThePrinterStores() {
   QVERIFY(r.started);
   QTRY_VERIFY(r.log().find("Connection success COM1") != std::string::npos);
   const std::vector<std::string> dropped{Sample("mark-alpha.png"), Sample("mark-4bit.bmp")};
-  auto* mime = new QMimeData;
-  mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped[0])),
-                 QUrl::fromLocalFile(QString::fromStdString(dropped[1]))});
-  Road::Drop(r.app->view().viewport(), mime, {20, 20});
+  QVERIFY(DropOn(r.app->view().viewport(), FileDrag({QString::fromStdString(dropped[0]),
+                                                     QString::fromStdString(dropped[1])})));
   r.app->UpdateCommandStates();
   QCOMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-4bit.bmp"}));
   QTRY_COMPARE(r.LastListing(), ListingOf(dropped));

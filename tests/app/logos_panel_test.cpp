@@ -5,11 +5,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QUrl>
 
 #include "app/dot_pixmaps.h"
 #include "app/logo_list.h"
@@ -22,6 +20,7 @@
 #include "imaging/logo_slots.h"
 #include "support/app_fixture.h"
 #include "support/config_home.h"
+#include "support/drops.h"
 #include "support/image_fixtures.h"
 
 using namespace lorvane;
@@ -60,23 +59,6 @@ struct PanelFixture {
   void Select(int i) {
     panel().list()->setCurrentItem(row(i));
     app.app->UpdateCommandStates();
-  }
-  // A drop of `mime` at `at` on `widget`, as a drag over it ends.
-  static bool Drop(QWidget* widget, QMimeData* mime, QPoint at = {5, 5}) {
-    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(widget, &enter);
-    QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(widget, &drop);
-    delete mime;
-    return enter.isAccepted() && drop.isAccepted();
-  }
-  static QMimeData* Files(const QStringList& paths) {
-    auto* mime = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& p : paths)
-      urls.append(p.startsWith("http") ? QUrl(p) : QUrl::fromLocalFile(p));
-    mime->setUrls(urls);
-    return mime;
   }
 
   ScopedConfigHome home;
@@ -200,10 +182,9 @@ void LogosPanelTest::buttonsKeysAndDragsAskTheStation() {
   QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
   QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
   // Row 2 dragged onto row 0 takes its place; dropped below the rows, the last place.
-  QVERIFY(PanelFixture::Drop(list->viewport(), LogoList::RowDragData(2),
-                             list->visualItemRect(f.row(0)).center()));
-  QVERIFY(PanelFixture::Drop(list->viewport(), LogoList::RowDragData(0),
-                             {5, list->viewport()->height() - 2}));
+  QVERIFY(
+      DropOn(list->viewport(), LogoList::RowDragData(2), list->visualItemRect(f.row(0)).center()));
+  QVERIFY(DropOn(list->viewport(), LogoList::RowDragData(0), {5, list->viewport()->height() - 2}));
   // The selection goes with a moved logo, so each move starts where the last one ended.
   const std::vector<std::string> expected{"RemoveLogo 1", "MoveLogo 1 0", "MoveLogo 0 1",
                                           "RemoveLogo 1", "MoveLogo 1 0", "MoveLogo 0 1",
@@ -227,7 +208,7 @@ void LogosPanelTest::editsWaitWhileADownloadRuns() {
   QVERIFY(!f.panel().removeButton()->isEnabled());
   QVERIFY(!f.panel().upButton()->isEnabled());
   QVERIFY(!f.panel().downButton()->isEnabled());
-  QVERIFY(!PanelFixture::Drop(f.app.view().viewport(), PanelFixture::Files({"/tmp/a.png"})));
+  QVERIFY(!DropOn(f.app.view().viewport(), FileDrag({"/tmp/a.png"})));
   QVERIFY(f.station->droppedFiles.empty());
   f.station->enablesValue.loadImage = 1;
   f.app.app->UpdateCommandStates();
@@ -237,12 +218,12 @@ void LogosPanelTest::editsWaitWhileADownloadRuns() {
 void LogosPanelTest::filesDroppedOnTheWindowAreLoadedInOrder() {
   PanelFixture f;
   const QStringList files{"/tmp/b.png", "/tmp/a.bmp", "/tmp/notes.txt"};
-  QVERIFY(PanelFixture::Drop(f.app.view().viewport(), PanelFixture::Files(files)));
-  QVERIFY(PanelFixture::Drop(&f.app.frame(), PanelFixture::Files({"/tmp/c.jpg"})));
-  QVERIFY(PanelFixture::Drop(f.panel().list()->viewport(), PanelFixture::Files({"/tmp/d.pcx"})));
+  QVERIFY(DropOn(f.app.view().viewport(), FileDrag(files)));
+  QVERIFY(DropOn(&f.app.frame(), FileDrag({"/tmp/c.jpg"})));
+  QVERIFY(DropOn(f.panel().list()->viewport(), FileDrag({"/tmp/d.pcx"})));
   // Not files on this machine: not taken, and the log does not take them as text either.
-  QVERIFY(!PanelFixture::Drop(f.app.view().viewport(),
-                              PanelFixture::Files({"/tmp/e.png", "http://example.invalid/f.png"})));
+  QVERIFY(
+      !DropOn(f.app.view().viewport(), FileDrag({"/tmp/e.png", "http://example.invalid/f.png"})));
   const std::vector<std::vector<std::string>> expected{
       {"/tmp/b.png", "/tmp/a.bmp", "/tmp/notes.txt"}, {"/tmp/c.jpg"}, {"/tmp/d.pcx"}};
   QCOMPARE(f.station->droppedFiles, expected);
