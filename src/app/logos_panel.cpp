@@ -1,6 +1,5 @@
 #include "app/logos_panel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
