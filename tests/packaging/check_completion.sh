@@ -19,7 +19,8 @@ trap 'rm -rf "$work"' EXIT
 # `lorvane-cli ports` saves the numbers of the devices it sees: not in the user's folder.
 export XDG_CONFIG_HOME=$work/config
 export LORVANE_SERIALCOMM="COM7=/dev/null;COM42=$work/printer"
-export PATH=$(dirname "$cli"):$PATH
+PATH=$(dirname "$cli"):$PATH
+export PATH
 mkdir -p "$work/files/sub"
 cd "$work/files"
 touch mark.PCX scan.Bmp logo.bmp photo.JPG photo2.jpeg picture.png notes.txt out.pcx image.bin
@@ -29,7 +30,7 @@ failures=0
 # offers WORD...: what the completion offers for the last WORD (the one being typed) after
 # the others, sorted, on one line. A word "=" joins its neighbours, as bash splits them.
 offers() {
-  local line= word
+  local line='' word
   for word in "$@"; do
     if [ "$word" = "=" ] || [[ $line == *= ]]; then line+=$word; else line+=${line:+ }$word; fi
   done

@@ -28,10 +28,12 @@ step "cpack"
 rm -f "$build"/lorvane_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$build"/lorvane_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single lorvane_*.deb"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "cpack made no single lorvane_*.deb"
+fi
 deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
-echo "$(basename "$deb")"
+basename "$deb"
 
 step "versions"
 changelog_version=$(dpkg-parsechangelog -l "$source_root/packaging/changelog" -S Version)

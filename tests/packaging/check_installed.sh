@@ -22,7 +22,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lorvane-installed.XXXXXX")
 started=()
 cleanup() {
   local pid
-  [ -s "$work/window.pid" ] && kill "$(cat "$work/window.pid")" 2>/dev/null || true
+  if [ -s "$work/window.pid" ]; then
+    kill "$(cat "$work/window.pid")" 2>/dev/null || true
+  fi
   for pid in "${started[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
