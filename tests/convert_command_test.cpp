@@ -1,10 +1,13 @@
 // lorvane-cli convert, run as a program: the logo the load command makes, and refusals
 // that leave no output file behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "imaging/load_command.h"
 #include "support/cli_run.h"
 #include "support/image_fixtures.h"
+#include "support/path_fixtures.h"
 #include "support/protocol_fakes.h"
 
 namespace lorvane {
@@ -121,6 +125,75 @@ TEST(ConvertCommand, UsageErrorsAndHelp) {
   const Outcome help = RunCliIn(dir, {"convert", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: lorvane-cli convert IMAGE OUT.pcx"), std::string::npos);
+}
+
+// OUT.pcx that is no plain new file: what it is stays what it is, and the logo reaches it.
+struct OutputKind {
+  const char* name;
+  // Makes it in `dir`; returns the name to give as OUT.pcx, or nothing to skip the row.
+  std::function<std::optional<std::string>(const ScratchDir&)> make;
+  std::function<void(const ScratchDir&, const Bytes& logo)> check;
+};
+
+class ConvertOutput : public ::testing::TestWithParam<OutputKind> {};
+
+TEST_P(ConvertOutput, KeepsWhatThePathIsAndWritesTheLogo) {
+  const OutputKind& c = GetParam();
+  ScratchDir dir;
+  const Bytes logo = testing_support::PcxBytes(300);
+  WriteBytes(dir.Path("in.pcx"), logo);
+  const std::optional<std::string> out = c.make(dir);
+  if (!out) GTEST_SKIP() << "device nodes can only be made by root";
+  const Outcome o = RunCliIn(dir, {"convert", "in.pcx", *out});
+  EXPECT_EQ(o.status, 0) << o.err;
+  c.check(dir, logo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConvertOutput,
+    ::testing::Values(
+        // As root, this used to turn the device into a regular file.
+        OutputKind{"device_node",
+                   [](const ScratchDir& dir) -> std::optional<std::string> {
+                     if (!testing_support::MakeNullDevice(dir.Path("null"))) return std::nullopt;
+                     return "null";
+                   },
+                   [](const ScratchDir& dir, const Bytes&) {
+                     EXPECT_TRUE(S_ISCHR(testing_support::LinkStat(dir.Path("null")).st_mode));
+                     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.pcx", "null"}));
+                   }},
+        OutputKind{"symbolic_link",
+                   [](const ScratchDir& dir) -> std::optional<std::string> {
+                     WriteBytes(dir.Path("logo.pcx"), Bytes{1, 2, 3});
+                     ::symlink("logo.pcx", dir.Path("link.pcx").c_str());
+                     return "link.pcx";
+                   },
+                   [](const ScratchDir& dir, const Bytes& logo) {
+                     EXPECT_EQ(testing_support::LinkTarget(dir.Path("link.pcx")), "logo.pcx");
+                     EXPECT_EQ(ReadBytes(dir.Path("logo.pcx")), logo);
+                   }},
+        OutputKind{"private_file",
+                   [](const ScratchDir& dir) -> std::optional<std::string> {
+                     WriteBytes(dir.Path("mine.pcx"), Bytes{1, 2, 3});
+                     ::chmod(dir.Path("mine.pcx").c_str(), 0600);
+                     return "mine.pcx";
+                   },
+                   [](const ScratchDir& dir, const Bytes& logo) {
+                     EXPECT_EQ(testing_support::LinkStat(dir.Path("mine.pcx")).st_mode & 0777,
+                               0600u);
+                     EXPECT_EQ(ReadBytes(dir.Path("mine.pcx")), logo);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertCommand, AFifoAsOutputGetsTheLogoAndStaysAFifo) {
+  ScratchDir dir;
+  const Bytes logo = testing_support::PcxBytes(300);
+  WriteBytes(dir.Path("in.pcx"), logo);
+  testing_support::FifoWithReader fifo(dir.Path("pipe"));
+  const Outcome o = RunCliIn(dir, {"convert", "in.pcx", "pipe"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(fifo.Drain(), std::string(logo.begin(), logo.end()));
+  EXPECT_TRUE(S_ISFIFO(testing_support::LinkStat(dir.Path("pipe")).st_mode));
 }
 
 TEST(ConvertCommand, UnwritableOutputFolderFailsCleanly) {
