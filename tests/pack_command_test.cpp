@@ -75,11 +75,30 @@ TEST_F(PackCommand, ARefusedFileDoesNotStopTheOthers) {
   const Outcome o =
       RunCliIn(dir_, {"pack", "-o", "image.bin", "mark.pcx", "deep.pcx", "photo.bmp"});
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "Not supported 8bits image file\n");
+  EXPECT_EQ(o.err,
+            "Not supported 8bits image file\n"
+            "lorvane-cli pack: image.bin not written: not every file was loaded\n");
   EXPECT_NE(o.out.find("0      mark.pcx "), std::string::npos);
   EXPECT_NE(o.out.find("1      photo.bmp "), std::string::npos);
   EXPECT_NE(o.out.find("Check Sum : "), std::string::npos);
-  EXPECT_EQ(ReadBytes(dir_.Path("image.bin")).size(), 3u * kBlockSize);
+  EXPECT_EQ(dir_.Entries(),
+            (std::vector<std::string>{"deep.pcx", "mark.pcx", "photo.bmp", "photo.jpg"}));
+}
+
+// As download sends nothing when a file was refused, pack writes nothing: an image that
+// exists keeps its bytes, whether some files or all of them were refused or not found.
+TEST_F(PackCommand, ARefusedFileLeavesTheImageFileAsItWas) {
+  const Bytes before{'o', 'l', 'd'};
+  for (const std::vector<std::string>& files : {std::vector<std::string>{"mark.pcx", "deep.pcx"},
+                                                {"deep.pcx"},
+                                                {"mark.pcx", "gone.bmp", "photo.bmp"}}) {
+    WriteBytes(dir_.Path("image.bin"), before);
+    std::vector<std::string> args{"pack", "-o", "image.bin"};
+    args.insert(args.end(), files.begin(), files.end());
+    const Outcome o = RunCliIn(dir_, args);
+    EXPECT_EQ(o.status, 1) << files.size();
+    EXPECT_EQ(ReadBytes(dir_.Path("image.bin")), before) << o.err;
+  }
 }
 
 TEST_F(PackCommand, AMissingFileEndsTheLoadAndTheRestIsReported) {
