@@ -21,6 +21,8 @@
 namespace lorvane {
 namespace {
 
+using namespace std::chrono_literals;
+
 using testing_support::BmpLayout;
 using testing_support::Bytes;
 using testing_support::ReadBytes;
@@ -115,6 +117,42 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedInput{"not_a_jpeg", "a.jpg", Bytes{'n', 'o'},
                      "Cannot load {}: cannot decode it as a JPEG file (Not a JPEG file: starts "
                      "with 0x6e 0x6f)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Inputs that are no regular file: refused at once with the reason, never opened to wait
+// for a writer that never comes (a FIFO used to block convert forever).
+struct OddInput {
+  const char* name;
+  const char* file;
+  // Makes `path`; false when this machine cannot (the row is then skipped).
+  std::function<bool(const std::string& path)> make;
+};
+
+class ConvertOddInput : public ::testing::TestWithParam<OddInput> {};
+
+TEST_P(ConvertOddInput, IsRefusedAtOnceAsNotARegularFile) {
+  const OddInput& c = GetParam();
+  ScratchDir dir;
+  if (!c.make(dir.Path(c.file))) GTEST_SKIP() << "device nodes can only be made by root";
+  const Outcome o = RunCliIn(dir, {"convert", c.file, "out.pcx"}, {.deadline = 10s});
+  EXPECT_EQ(o.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, std::string("Cannot load ") + c.file + ": not a regular file\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{c.file});
+}
+
+bool MakeFifo(const std::string& path) {
+  return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConvertOddInput,
+    ::testing::Values(OddInput{"fifo_bmp", "pipe.bmp", MakeFifo},
+                      OddInput{"fifo_pcx", "pipe.pcx", MakeFifo},
+                      OddInput{"fifo_jpg", "pipe.jpg", MakeFifo},
+                      OddInput{"folder", "folder.bmp",
+                               [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+                      OddInput{"device", "null.pcx", testing_support::MakeNullDevice}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvertCommand, UsageErrorsAndHelp) {

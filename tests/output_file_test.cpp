@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/image_fixtures.h"
 #include "support/path_fixtures.h"
 
@@ -194,16 +194,13 @@ TEST(OutputFile, UncommittedWritesLeaveTheTargetAndNoTemporary) {
   }
 }
 
-// Runs `body` in a child process and returns the signal that ended it (0 if none did).
+// The signal that ended `body`, run in a child process (0 when none did).
 int SignalThatEnds(const std::function<void()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    body();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return testing_support::RunInChild([&] {
+           body();
+           return 0;
+         })
+      .signal;
 }
 
 TEST(OutputFile, StoppedBySigintOrSigtermItRemovesItsNamedTemporary) {

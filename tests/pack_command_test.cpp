@@ -1,6 +1,7 @@
 // lorvane-cli pack, run as a program: the listing on standard output, refusals on
 // standard error, the download image in IMAGE.bin.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,8 @@
 
 namespace lorvane {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing_support::Bytes;
 using testing_support::PcxBytes;
@@ -107,6 +110,16 @@ TEST_F(PackCommand, AMissingFileEndsTheLoadAndTheRestIsReported) {
   EXPECT_EQ(o.err, "File not found.\nlorvane-cli pack: not loaded: photo.bmp\n");
   EXPECT_NE(o.out.find("Total : 5000 Bytes\n"), std::string::npos);
   EXPECT_EQ(o.out.find("photo.bmp"), std::string::npos);
+}
+
+TEST_F(PackCommand, AFifoAmongTheFilesIsRefusedAndTheOthersAreLoaded) {
+  ASSERT_EQ(::mkfifo(dir_.Path("pipe.bmp").c_str(), 0600), 0);
+  const Outcome o =
+      RunCliIn(dir_, {"pack", "mark.pcx", "pipe.bmp", "photo.jpg"}, {.deadline = 10s});
+  EXPECT_EQ(o.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "Cannot load pipe.bmp: not a regular file\n");
+  EXPECT_NE(o.out.find("1      photo.jpg "), std::string::npos) << o.out;
 }
 
 TEST_F(PackCommand, UsageErrors) {
