@@ -31,6 +31,7 @@ using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
 using Outcome = testing_support::CliOutcome;
+using testing_support::CliConditions;
 using testing_support::RunCliIn;
 
 // The logo the load command packs for `path`.
@@ -134,7 +135,7 @@ TEST_P(ConvertOddInput, IsRefusedAtOnceAsNotARegularFile) {
   const OddInput& c = GetParam();
   ScratchDir dir;
   if (!c.make(dir.Path(c.file))) GTEST_SKIP() << "device nodes can only be made by root";
-  const Outcome o = RunCliIn(dir, {"convert", c.file, "out.pcx"}, {.deadline = 10s});
+  const Outcome o = RunCliIn(dir, {"convert", c.file, "out.pcx"}, CliConditions().Deadline(10s));
   EXPECT_EQ(o.signal, 0) << "still waiting at the deadline";
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, std::string("Cannot load ") + c.file + ": not a regular file\n");
@@ -154,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
                       OddInput{"device", "null.pcx", testing_support::MakeNullDevice}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// JPEG files that decode only with trouble: a damaged one gives its logo and says so on
+// standard error; one of hundreds of scans and one too large are refused, naming the file.
+TEST(ConvertCommand, ADamagedJpegIsConvertedAndItsWarningShown) {
+  ScratchDir dir;
+  testing_support::WriteJpeg(dir.Path("whole.jpg"), 48, 48, 3, [](int x, int y) {
+    return Rgb{uint8_t(x * 5), uint8_t(y * 5), 7};
+  });
+  Bytes cut = ReadBytes(dir.Path("whole.jpg"));
+  cut.resize(cut.size() * 2 / 3);
+  WriteBytes(dir.Path("cut.jpg"), cut);
+  const Outcome o = RunCliIn(dir, {"convert", "cut.jpg", "out.pcx"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "Warning: cut.jpg: Premature end of JPEG file\n");
+  EXPECT_EQ(ReadBytes(dir.Path("out.pcx")), LogoFromLoadCommand(dir.Path("cut.jpg")));
+}
+
+TEST(ConvertCommand, ManyScansAndTooLargeJpegsAreRefusedNamingTheFile) {
+  ScratchDir dir;
+  testing_support::WriteManyScanJpeg(dir.Path("scans.jpg"), 8, 8, [](int, int) { return Rgb{}; });
+  const Outcome scans = RunCliIn(dir, {"convert", "scans.jpg", "out.pcx"});
+  EXPECT_EQ(scans.status, 1);
+  EXPECT_EQ(scans.err,
+            "Cannot load scans.jpg: it has more than 500 scans, more than any picture needs\n");
+  testing_support::WriteJpeg(
+      dir.Path("large.jpg"), 3000, 1865, 1, [](int, int) { return Rgb{}; }, 10);
+  const Outcome large = RunCliIn(dir, {"convert", "large.jpg", "out.pcx"});
+  EXPECT_EQ(large.status, 1);
+  EXPECT_EQ(large.err,
+            "Cannot load large.jpg: Out of memory! (Image Size Error!: a 3000 x 1865 picture "
+            "does not fit the 16777215 bytes a decoded JPEG file may take)\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"large.jpg", "scans.jpg"}));
+}
 
 TEST(ConvertCommand, UsageErrorsAndHelp) {
   ScratchDir dir;

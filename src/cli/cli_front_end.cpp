@@ -22,6 +22,11 @@ void CliFrontEnd::ShowProgramText(std::string_view chars) {
 
 void CliFrontEnd::SetStatusPaneText(int, std::string_view) {}
 
+void CliFrontEnd::ShowWarning(std::string_view line) {
+  std::fprintf(err_, "%s\n", TrimLineBreaks(line).c_str());
+  std::fflush(err_);
+}
+
 std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
   if (imageFiles_.empty()) return std::nullopt;
   std::string path = std::move(imageFiles_.front());
@@ -31,7 +36,7 @@ std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
 
 void CliFrontEnd::ShowMessage(const UserMessage& message) {
   ++messagesShown_;
-  const std::string text = TrimLineBreaks(message.text);
+  const std::string text = TrimLineBreaks(message.oneLine.empty() ? message.text : message.oneLine);
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
 }

@@ -21,11 +21,14 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   // TerminalHost
   void ShowProgramText(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
+  // On standard error, one line, away from the listing on standard output.
+  void ShowWarning(std::string_view line) override;
 
   // UserQuestions
   // Answers with the queued paths in order, then Cancel.
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
-  // Prints the text without its leading and trailing CR/LF framing, one line.
+  // Prints the message's one-line form (else its text) without its leading and trailing
+  // CR/LF framing, one line.
   void ShowMessage(const UserMessage& message) override;
   bool AskYesNo(const UserMessage& question) override;
   // The logo number set with SetLogoNumber, or Cancel.

@@ -19,10 +19,24 @@ std::string FormatText(const char* format, ...) {
 }
 
 UserMessage MessageFor(const ImageError& error, std::string_view fileName) {
-  if (!error.isReason) return {error.text, error.caption, error.warningIcon};
+  if (!error.isReason) {
+    UserMessage message{error.text, error.caption, error.warningIcon, {}};
+    if (!error.detail.empty()) {
+      message.oneLine.append("Cannot load ").append(fileName).append(": ").append(error.text);
+      message.oneLine.append(" (").append(error.caption.empty() ? "" : error.caption + ": ");
+      message.oneLine.append(error.detail).append(")");
+    }
+    return message;
+  }
   std::string text = "\r\nCannot load ";
   text.append(fileName).append(": ").append(error.text).append("\r\n");
-  return {std::move(text), error.caption, error.warningIcon};
+  return {std::move(text), error.caption, error.warningIcon, {}};
+}
+
+std::string WarningFor(std::string_view fileName, std::string_view warning) {
+  std::string line = "Warning: ";
+  line.append(fileName).append(": ").append(warning).append("\r\n");
+  return line;
 }
 
 }  // namespace lorvane

@@ -46,6 +46,7 @@ struct DecoderState {
     bool started;
     JOCTET buffer[kSourceChunk];
   } source;
+  uint64_t width, height;  // of the decoded picture, once known
 };
 
 DecoderState::Errors* ErrorsOf(j_common_ptr cinfo) {
@@ -124,6 +125,7 @@ void PrepareState(DecoderState& state, const ByteSource& file) {
   state.source.file = &file;
   state.source.offset = 0;
   state.source.started = false;
+  state.width = state.height = 0;
 }
 
 // Where the decoder puts the picture; lives in the caller's frame, outside setjmp's reach.
@@ -185,8 +187,8 @@ DecodeStatus RunDecoder(DecoderState* state, PixelSink* sink) {
   // The size test comes before jpeg_start_decompress, whose first quantiser pass would
   // already decode the whole picture.
   jpeg_calc_output_dimensions(&cinfo);
-  const uint64_t width = cinfo.output_width;
-  const uint64_t height = cinfo.output_height;
+  const uint64_t width = state->width = cinfo.output_width;
+  const uint64_t height = state->height = cinfo.output_height;
   const uint64_t stride = DibStride24(width);
   if ((height - 1) * stride + 3 * (width + 1) > kJpegSizeTestLimit) {
     jpeg_destroy_decompress(&cinfo);
@@ -225,7 +227,13 @@ Result<DecodedPicture> DecodeJpeg(const ByteSource& file) {
       if (state->errors.warning[0] != '\0') picture.warnings.emplace_back(state->errors.warning);
       return picture;
     case DecodeStatus::TooLarge:
-      return ImageError::Message("Out of memory!", "Image Size Error!", true);
+      return ImageError::Message(
+          "Out of memory!", "Image Size Error!", true,
+          FormatText(
+              "a %llu x %llu picture does not fit the %llu bytes a decoded JPEG file may take",
+              static_cast<unsigned long long>(state->width),
+              static_cast<unsigned long long>(state->height),
+              static_cast<unsigned long long>(kJpegPixelLimit)));
     case DecodeStatus::NoMemory:
       return ImageError::Reason("not enough memory to decode it");
     case DecodeStatus::TooManyScans:

@@ -17,6 +17,20 @@ struct CliOutcome {
   std::string out, err;
 };
 
+// AddressSanitizer reserves terabytes of address space at start, so a cap on it cannot be
+// used where it is built in (the tests and the command-line tool are built alike).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // What the child runs under.
 struct CliConditions {
   // A cap on its address space (RLIMIT_AS), to show what it does when memory runs out.
@@ -25,6 +39,19 @@ struct CliConditions {
   std::chrono::seconds deadline{60};
   // Standard output is a pipe that nobody reads (as with `| head -n1` after head is gone).
   bool closedStdout = false;
+
+  CliConditions& CapAddressSpace(uint64_t bytes) {
+    addressSpace = bytes;
+    return *this;
+  }
+  CliConditions& Deadline(std::chrono::seconds limit) {
+    deadline = limit;
+    return *this;
+  }
+  CliConditions& CloseStdout() {
+    closedStdout = true;
+    return *this;
+  }
 };
 
 // Runs lorvane-cli with `args` in folder `dir` (relative names are taken from there), with
