@@ -162,6 +162,15 @@ TEST_F(PackCommand, HeadersThatClaimTooMuchAreRefusedAndTheRestIsLoaded) {
   EXPECT_NE(o.out.find("0      mark.pcx "), std::string::npos) << o.out;
 }
 
+TEST_F(PackCommand, ANewLineInAFileNameStaysInsideItsListingLine) {
+  WriteBytes(dir_.Path("two\nlines.pcx"), PcxBytes(100));
+  const Outcome o = RunCliIn(dir_, {"pack", "mark.pcx", "two\nlines.pcx"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("\n1      two\\nlines.pcx                100            1         \n"),
+            std::string::npos)
+      << o.out;
+}
+
 TEST_F(PackCommand, UsageErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"pack"},

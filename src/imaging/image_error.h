@@ -43,12 +43,18 @@ struct ImageError {
 // printf into a std::string (the texts of messages and listing lines).
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The message box for `error` about the file called `fileName` (its name without folders).
+// A file name as the program's lines show it: control characters escaped ("\n", "\r",
+// "\t", else "\xHH"), so a name can never break or colour a line; every other byte (a
+// backslash, the bytes of a Japanese name) stays as it is.
+std::string PrintableName(std::string_view name);
+
+// The message box for `error` about the file called `fileName` (its name without folders,
+// shown printable).
 // With a detail, its one-line form names the file too: "Cannot load NAME: TEXT (CAPTION:
 // DETAIL)".
 UserMessage MessageFor(const ImageError& error, std::string_view fileName);
 
-// The line that shows a decoder's `warning` about the file called `fileName`:
+// The line that shows a decoder's `warning` about the file called `fileName` (printable):
 // "Warning: NAME: WARNING" with a line break.
 std::string WarningFor(std::string_view fileName, std::string_view warning);
 
