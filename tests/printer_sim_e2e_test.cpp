@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--split-answer", "--model", "TEST-9"},
                               {"--model", "other", "--no-print"},
                               0,
-                              {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
+                              {"Connection success /dev/pts/", "***Model Name : TEST-9_***",
                                "<<<<<<    Download End\n"},
                               {},
                               "checksum matched"},
