@@ -7,6 +7,7 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/cli_run.h"
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
@@ -293,6 +295,67 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   EXPECT_TRUE(PrintedFiles().empty());
   EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
 }
+
+// A FIFO where the settings file should be used to block download and test-print for good;
+// they now run with the default settings.
+TEST_F(PrinterSimTest, AFifoInPlaceOfTheSettingsFileDoesNotBlock) {
+  const std::string folder = config.path() + "/TarvikSystems";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((folder + "/TKFw_Download.conf").c_str(), 0600), 0);
+  const std::string device = StartSim();
+  const CliConditions soon = CliConditions().Deadline(30s);
+  const CliOutcome load = RunCliIn(scratch, {"download", "--device", device, images[0]}, soon);
+  EXPECT_EQ(load.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(load.status, 0) << load.err;
+  const CliOutcome print = RunCliIn(scratch, {"test-print", "--device", device, "0"}, soon);
+  EXPECT_EQ(print.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_TRUE(WaitFor([&] { return PrintedFiles().size() == 1; }, 10s)) << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+}
+
+// `| head -n1`: the reader of the log has gone. The log is dropped, the download goes on and
+// the exit status tells how it ended.
+TEST_F(PrinterSimTest, AClosedStandardOutputDoesNotStopTheDownload) {
+  const std::string device = StartSim();
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), images.begin(), images.end());
+  const CliOutcome run = RunCliIn(scratch, args, CliConditions().CloseStdout());
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("; 3 logo(s) stored") != std::string::npos; }, 20s))
+      << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+}
+
+// Every exit status 1 of a download says why on standard error, a refusal and a time-out
+// included.
+struct EndingCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::string says;
+};
+
+class DownloadEnding : public PrinterSimTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(DownloadEnding, ExitOneSaysWhyOnStandardError) {
+  const std::string device = StartSim(GetParam().simArgs);
+  const CliResult run = Cli({"download", "--device", device, images[0]});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lorvane-cli download: " + GetParam().says + "\n");
+  EXPECT_EQ(StopSim(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DownloadEnding,
+    testing::Values(EndingCase{"refused_with_a_dot",
+                               {"--dot"},
+                               "the printer refused the download ('.'); nothing was stored"},
+                    EndingCase{"no_answer",
+                               {"--no-answer", "query"},
+                               "the printer did not answer in time; nothing was stored"}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 struct FaultCase {
   const char* name;

@@ -12,12 +12,14 @@ std::string TrimLineBreaks(std::string_view text) {
 }
 
 void CliFrontEnd::ShowProgramText(std::string_view chars) {
+  if (outClosed_) return;
   std::string shown;
   shown.reserve(chars.size());
   for (char c : chars)
     if (c != '\r') shown.push_back(c);
-  std::fwrite(shown.data(), 1, shown.size(), out_);
-  std::fflush(out_);
+  // Once nobody reads the log any more, the rest of it is dropped; the job goes on.
+  if (std::fwrite(shown.data(), 1, shown.size(), out_) != shown.size() || std::fflush(out_) != 0)
+    outClosed_ = true;
 }
 
 void CliFrontEnd::SetStatusPaneText(int, std::string_view) {}

@@ -19,6 +19,7 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   explicit CliFrontEnd(std::FILE* out = stdout, std::FILE* err = stderr) : out_(out), err_(err) {}
 
   // TerminalHost
+  // Writes to `out`; when that fails (its reader has gone), drops this and all later text.
   void ShowProgramText(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
   // On standard error, one line, away from the listing on standard output.
@@ -55,6 +56,7 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   bool yesNoAnswer_ = false;
   std::optional<int> logoNumber_;
   bool showProgress_ = false;  // set by OpenProgress, from the download worker
+  bool outClosed_ = false;     // a write to `out` failed: the log is dropped from then on
   int messagesShown_ = 0;
 };
 
