@@ -13,13 +13,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "protocol/command_bytes.h"
 #include "support/cli_run.h"
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
+#include "support/path_fixtures.h"
 #include "support/protocol_fakes.h"
 
 extern char** environ;
@@ -29,13 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_support;
-
-// Where the symbolic link `path` points; empty when it is not a link.
-std::string LinkTarget(const std::string& path) {
-  char target[4096];
-  const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-  return n > 0 ? std::string(target, size_t(n)) : std::string();
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -356,6 +353,93 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--no-answer", "query"},
                                "the printer did not answer in time; nothing was stored"}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// Values no run could use are refused at once with the reason (inf seconds used to make an
+// emulator that never quit).
+TEST_F(PrinterSimTest, NumbersOutOfRangeAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"--idle-exit", "inf"},       {"--idle-exit", "1e308"}, {"--idle-exit", "nan"},
+      {"--idle-exit", "0"},         {"--idle-exit", "-5"},    {"--throttle", "0"},
+      {"--throttle", "4294967295"}, {"--throttle", "9600.5"}, {"--hangup-after", "-1"},
+      {"--hangup-after", "1e3"},
+  };
+  for (const auto& [option, value] : refused) {
+    Child run({LORVANE_SIM_PATH, "--out", PrintsFolder(), option, value}, scratch.Path("o"),
+              scratch.Path("e"));
+    EXPECT_EQ(run.Wait(10s), 2) << option << " " << value;
+    EXPECT_TRUE(run.Err().starts_with("lorvane-printer-sim: bad value '" + value + "' for " +
+                                      option + " ("))
+        << run.Err();
+  }
+}
+
+// --link takes a free path, or replaces a link to a pseudo-terminal that an earlier run left;
+// anything else stays as it is and the emulator does not start.
+TEST_F(PrinterSimTest, LinkReplacesOnlyAnEarlierRunsLink) {
+  const std::string link = scratch.Path("printer");
+  struct Taken {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Taken taken[] = {
+      {"a file",
+       [&] {
+         WriteBytes(link, Bytes{'k', 'e', 'e', 'p'});
+       }},
+      {"a link to a file", [&] { ::symlink("notes.txt", link.c_str()); }},
+      {"a folder", [&] { ::mkdir(link.c_str(), 0700); }},
+  };
+  for (const Taken& t : taken) {
+    std::filesystem::remove_all(link);
+    t.make();
+    const struct stat before = LinkStat(link);
+    Child run({LORVANE_SIM_PATH, "--out", PrintsFolder(), "--link", link}, scratch.Path("o"),
+              scratch.Path("e"));
+    EXPECT_EQ(run.Wait(10s), 1) << t.what;
+    EXPECT_NE(run.Err().find("--link " + link + ": "), std::string::npos) << run.Err();
+    EXPECT_EQ(LinkStat(link).st_ino, before.st_ino) << t.what;
+    EXPECT_EQ(LinkStat(link).st_mode, before.st_mode) << t.what;
+  }
+  std::filesystem::remove_all(link);
+  ::symlink("/dev/pts/4095", link.c_str());  // left by a run that was killed
+  WriteBytes(link + ".new", Bytes{'m', 'i', 'n', 'e'});
+  const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
+  EXPECT_EQ(LinkTarget(link), device);
+  EXPECT_EQ(sim->Wait(20s), 0);
+  EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+  EXPECT_EQ(ReadBytes(link + ".new"), (Bytes{'m', 'i', 'n', 'e'})) << "a file of someone else's";
+}
+
+// A flood of print requests: each logo prints once a request, and requests beyond a few a
+// second are dropped, so a runaway program cannot fill the disk with PNG files.
+TEST_F(PrinterSimTest, PrintRequestsAreCapped) {
+  const std::string device = StartSim();
+  ASSERT_EQ(Cli({"download", "--device", device, images[0]}).status, 0);
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(line, 0);
+  termios raw{};
+  ::tcgetattr(line, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(line, TCSANOW, &raw);
+  Bytes burst(kPrintRequestTitle.begin(), kPrintRequestTitle.end());
+  for (int i = 0; i < 40; ++i) {
+    const auto record = PrintRecord(0);
+    burst.insert(burst.end(), record.begin(), record.end());
+  }
+  burst.insert(burst.end(), kPrintRequestEnd.begin(), kPrintRequestEnd.end());
+  for (int i = 0; i < 100; ++i) {
+    const auto packet = PrintPacket(0);
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  ASSERT_EQ(::write(line, burst.data(), burst.size()), ssize_t(burst.size()));
+  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("dropped") != std::string::npos; }, 10s))
+      << sim->Err();
+  ::close(line);
+  EXPECT_EQ(StopSim(), 0);
+  EXPECT_NE(sim->Err().find("print request for 1 logo(s)"), std::string::npos) << sim->Err();
+  EXPECT_LE(PrintedFiles().size(), 10u);
+  EXPECT_GE(PrintedFiles().size(), 1u);
+}
 
 struct FaultCase {
   const char* name;
