@@ -160,12 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 // standard error; one of hundreds of scans and one too large are refused, naming the file.
 TEST(ConvertCommand, ADamagedJpegIsConvertedAndItsWarningShown) {
   ScratchDir dir;
-  testing_support::WriteJpeg(dir.Path("whole.jpg"), 48, 48, 3, [](int x, int y) {
-    return Rgb{uint8_t(x * 5), uint8_t(y * 5), 7};
-  });
-  Bytes cut = ReadBytes(dir.Path("whole.jpg"));
-  cut.resize(cut.size() * 2 / 3);
-  WriteBytes(dir.Path("cut.jpg"), cut);
+  testing_support::WriteCutJpeg(dir.Path("cut.jpg"));
   const Outcome o = RunCliIn(dir, {"convert", "cut.jpg", "out.pcx"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "Warning: cut.jpg: Premature end of JPEG file\n");

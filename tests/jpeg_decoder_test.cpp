@@ -131,12 +131,7 @@ TEST(JpegDecoder, NotAJpegIsRefusedWithLibjpegsReason) {
 
 TEST(JpegDecoder, TruncatedFileDecodesWithoutPrintingAWarning) {
   ScratchDir dir;
-  WriteJpeg(dir.Path("whole.jpg"), 64, 64, 3, [](int x, int y) {
-    return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99};
-  });
-  Bytes bytes = ReadBytes(dir.Path("whole.jpg"));
-  bytes.resize(bytes.size() * 2 / 3);
-  WriteBytes(dir.Path("cut.jpg"), bytes);
+  testing_support::WriteCutJpeg(dir.Path("cut.jpg"));
   ::testing::internal::CaptureStderr();
   Result<DecodedPicture> r = DecodeJpegFile(dir.Path("cut.jpg"));
   const std::string printed = ::testing::internal::GetCapturedStderr();

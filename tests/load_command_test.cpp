@@ -270,12 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadCommand, ADamagedJpegIsTakenWithItsWarningInTheLog) {
-  testing_support::WriteJpeg(dir_.Path("whole.jpg"), 64, 64, 3, [](int x, int y) {
-    return Rgb{uint8_t(x * 4), uint8_t(y * 4), 50};
-  });
-  Bytes cut = testing_support::ReadBytes(dir_.Path("whole.jpg"));
-  cut.resize(cut.size() * 2 / 3);
-  const LoadOutcome run = Load(image_, {File("cut.jpg", cut)});
+  testing_support::WriteCutJpeg(dir_.Path("cut.jpg"));
+  const LoadOutcome run = Load(image_, {dir_.Path("cut.jpg")});
   EXPECT_EQ(run.result.accepted, 1);
   EXPECT_TRUE(run.messages.empty());
   EXPECT_NE(run.log.find("\n0      cut.jpg "), std::string::npos) << run.log;

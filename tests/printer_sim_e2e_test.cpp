@@ -81,6 +81,17 @@ class Child {
   pid_t pid_ = -1;
 };
 
+// The device side of the emulator's line, raw, for a test that speaks to it byte by byte.
+int OpenRawLine(const std::string& device) {
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  termios raw{};
+  if (line >= 0 && ::tcgetattr(line, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(line, TCSANOW, &raw);
+  }
+  return line;
+}
+
 struct CliResult {
   int status;
   std::string out, err;
@@ -234,12 +245,8 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   const std::string link = scratch.Path("printer");
   const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
   EXPECT_EQ(LinkTarget(link), device);
-  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int line = OpenRawLine(device);
   ASSERT_GE(line, 0);
-  termios raw{};
-  ::tcgetattr(line, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(line, TCSANOW, &raw);
   const auto send = [&](const Bytes& bytes) {
     ASSERT_EQ(::write(line, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   };
@@ -415,12 +422,8 @@ TEST_F(PrinterSimTest, LinkReplacesOnlyAnEarlierRunsLink) {
 TEST_F(PrinterSimTest, PrintRequestsAreCapped) {
   const std::string device = StartSim();
   ASSERT_EQ(Cli({"download", "--device", device, images[0]}).status, 0);
-  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int line = OpenRawLine(device);
   ASSERT_GE(line, 0);
-  termios raw{};
-  ::tcgetattr(line, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(line, TCSANOW, &raw);
   Bytes burst(kPrintRequestTitle.begin(), kPrintRequestTitle.end());
   for (int i = 0; i < 40; ++i) {
     const auto record = PrintRecord(0);

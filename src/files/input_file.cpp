@@ -41,28 +41,27 @@ InputFile::InputFile(const std::string& path) {
   // for its carrier) from ever happening; the look after it catches a swap in between.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    failure_ = FailureOf(errno);
-    reason_ = std::strerror(errno);
+    Refuse(FailureOf(errno), std::strerror(errno));
     return;
+  }
+  if (S_ISREG(st.st_mode)) {
+    fd_.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_ || ::fstat(fd_.get(), &st) != 0) {
+      Refuse(FailureOf(errno), std::strerror(errno));
+      return;
+    }
   }
   if (!S_ISREG(st.st_mode)) {
-    failure_ = InputFailure::kNotRegular;
-    reason_ = kNotRegular;
-    return;
-  }
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd || ::fstat(fd.get(), &st) != 0) {
-    failure_ = FailureOf(errno);
-    reason_ = std::strerror(errno);
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    failure_ = InputFailure::kNotRegular;
-    reason_ = kNotRegular;
+    Refuse(InputFailure::kNotRegular, kNotRegular);
     return;
   }
   size_ = static_cast<uint64_t>(st.st_size);
-  fd_ = std::move(fd);
+}
+
+void InputFile::Refuse(InputFailure failure, std::string reason) {
+  fd_.reset();
+  failure_ = failure;
+  reason_ = std::move(reason);
 }
 
 size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {

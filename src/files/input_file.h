@@ -57,6 +57,8 @@ class InputFile : public ByteSource {
   size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
 
  private:
+  void Refuse(InputFailure failure, std::string reason);
+
   UniqueFd fd_;
   uint64_t size_ = 0;
   InputFailure failure_ = InputFailure::kNone;

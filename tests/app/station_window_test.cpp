@@ -222,12 +222,7 @@ void StationWindowTest::otherModelConnectsAtItsSpeed() {
 // log says which file was damaged and how.
 void StationWindowTest::damagedJpegIsLoadedWithItsWarningInTheLog() {
   ScratchDir dir;
-  WriteJpeg(dir.Path("whole.jpg"), 64, 64, 3, [](int x, int y) {
-    return Rgb{uint8_t(x * 4), uint8_t(y * 4), 90};
-  });
-  Bytes cut = ReadBytes(dir.Path("whole.jpg"));
-  cut.resize(cut.size() * 2 / 3);
-  WriteBytes(dir.Path("cut.jpg"), cut);
+  WriteCutJpeg(dir.Path("cut.jpg"));
   StationWindow w(false);
   w.questions.files = {dir.Path("cut.jpg")};
   w.Trigger(CommandId::LoadImage);

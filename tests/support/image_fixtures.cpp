@@ -184,6 +184,13 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
   EncodeJpeg(path, width, height, components, fn, quality, progressive, {});
 }
 
+void WriteCutJpeg(const std::string& path) {
+  WriteJpeg(path, 64, 64, 3, [](int x, int y) { return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99}; });
+  Bytes bytes = ReadBytes(path);
+  bytes.resize(bytes.size() * 2 / 3);
+  WriteBytes(path, bytes);
+}
+
 void WriteManyScanJpeg(const std::string& path, int width, int height, const PixelFn& fn) {
   constexpr int kFirstLowBit = 10;  // the most successive approximation libjpeg accepts
   std::vector<jpeg_scan_info> script;

@@ -74,6 +74,10 @@ Picture Picture24(int width, int height, const PixelFn& fn);
 void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
                int quality = 90, bool progressive = false);
 
+// A colour JPEG file of 64 x 64 pixels cut short at two thirds: libjpeg decodes it with the
+// warning "Premature end of JPEG file".
+void WriteCutJpeg(const std::string& path);
+
 // A progressive greyscale JPEG of as many scans as libjpeg's encoder allows (704): the DC
 // coefficient and each of the 63 AC coefficients in a band of its own, sent ten bits at a
 // time after a first scan. A valid file, and one that takes a scan limit to refuse.
