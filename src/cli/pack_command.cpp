@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/output_file.h"
 #include "imaging/download_image.h"
+#include "imaging/image_error.h"
 #include "imaging/load_command.h"
 
 namespace lorvane::cli {
@@ -67,7 +68,7 @@ int RunPack(Args args) {
   DownloadImage image;
   const LoadResult result = LoadImageFiles(image, front, front);
   for (const std::string& left : front.imageFilesLeft())
-    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", left.c_str());
+    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(left).c_str());
   const bool allLoaded = result.refused == 0 && front.imageFilesLeft().empty();
   if (!options->imagePath) return allLoaded ? 0 : 1;
 

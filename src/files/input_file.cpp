@@ -74,6 +74,11 @@ size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
   }
 }
 
+bool InputFile::ChangedSinceOpen() const {
+  struct stat st {};
+  return !fd_ || ::fstat(fd_.get(), &st) != 0 || static_cast<uint64_t>(st.st_size) != size_;
+}
+
 WholeFile ReadWholeFile(const std::string& path, size_t limit) {
   const InputFile file(path);
   if (!file.isOpen()) return {file.failure(), {}, file.reason()};
@@ -81,7 +86,7 @@ WholeFile ReadWholeFile(const std::string& path, size_t limit) {
     return {InputFailure::kUnreadable, {}, "larger than " + std::to_string(limit) + " bytes"};
   std::string bytes(static_cast<size_t>(file.size()), '\0');
   auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-  if (!file.ReadExactly(0, {data, bytes.size()}))
+  if (!file.ReadExactly(0, {data, bytes.size()}) || file.ChangedSinceOpen())
     return {InputFailure::kUnreadable, {}, "cannot read the whole file"};
   return {InputFailure::kNone, std::move(bytes), {}};
 }

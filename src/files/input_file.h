@@ -55,6 +55,9 @@ class InputFile : public ByteSource {
 
   uint64_t size() const override { return size_; }  // as fstat gave it at the open
   size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
+  // True when the file no longer has that size (someone is writing it): what was read of it
+  // is not the whole file.
+  bool ChangedSinceOpen() const;
 
  private:
   void Refuse(InputFailure failure, std::string reason);
@@ -71,8 +74,8 @@ struct WholeFile {
   std::string reason;  // why not, otherwise
 };
 
-// Reads a small file whole (the size it has at the open). A file of more than `limit` bytes
-// is kUnreadable ("larger than N bytes"): a caller never sees, so never saves, a file cut short.
+// Reads a small file whole. A file of more than `limit` bytes, or one that changes size
+// while it is read, is kUnreadable: a caller never sees, so never saves, a file cut short.
 WholeFile ReadWholeFile(const std::string& path, size_t limit);
 
 }  // namespace lorvane

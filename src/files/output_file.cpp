@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +163,8 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
 }
 
 std::optional<std::string> OutputFile::Commit() {
-  if (failed_ || !fd_ || committed_) return error_.empty() ? "nothing to commit" : error_;
+  assert(!committed_ && "an output file is committed once");
+  if (failed_ || !fd_) return error_;
   std::optional<std::string> failure = inPlace_ ? CommitInPlace() : CommitReplacement();
   if (failure) return failure;
   committed_ = true;

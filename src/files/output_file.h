@@ -48,7 +48,8 @@ class OutputFile {
   // Appends `bytes`. False, with error() set, when they could not all be written; every
   // later call then fails too.
   bool Write(std::span<const uint8_t> bytes);
-  // Flushes the bytes to the disk and puts them in place. Nothing on success, else the reason.
+  // Flushes the bytes to the disk and puts them in place; once. Nothing on success, else
+  // the reason (the target then as the destructor leaves it).
   std::optional<std::string> Commit();
   const std::string& error() const { return error_; }
 

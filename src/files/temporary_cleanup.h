@@ -19,7 +19,6 @@ class TemporaryFileGuard {
 
   // From now on a signal leaves the file alone: it is about to take its final name.
   void Disarm();
-  bool armed() const { return owner_; }
 
  private:
   bool owner_ = false;

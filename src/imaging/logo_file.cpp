@@ -42,7 +42,8 @@ Result<size_t> TakePcxFile(const InputFile& file, std::span<uint8_t> staging) {
         FormatText("the file is %llu bytes, more than the %zu a logo may take",
                    static_cast<unsigned long long>(size), staging.size()));
   std::fill_n(staging.begin(), std::min<size_t>(staging.size(), kPcxBitsPerPixelOffset + 1), 0);
-  if (!file.ReadExactly(0, staging.first(size)))
+  // A file that changed size meanwhile (still being written) is not whole either.
+  if (!file.ReadExactly(0, staging.first(size)) || file.ChangedSinceOpen())
     return ImageError::Reason("cannot read the whole file");
   const int bitsPerPixel =
       staging.size() > kPcxBitsPerPixelOffset ? staging[kPcxBitsPerPixelOffset] : 0;
