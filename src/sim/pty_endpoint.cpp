@@ -20,6 +20,16 @@ std::string Reason(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
+constexpr std::string_view kPseudoTerminals = "/dev/pts/";
+
+// Where the symbolic link `path` points; nothing when it is no link.
+std::optional<std::string> LinkTargetOf(const std::string& path) {
+  std::vector<char> buffer(4096);
+  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+  if (n < 0) return std::nullopt;
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
 // Sets the device side raw (no echo, no line editing, no CR/LF translation). The settings
 // stay with the pseudo-terminal after this descriptor closes.
 std::string SetRaw(const std::string& devicePath) {
@@ -89,20 +99,6 @@ bool PtyEndpoint::WriteAll(const void* bytes, size_t size) {
   }
   return true;
 }
-
-namespace {
-
-constexpr std::string_view kPseudoTerminals = "/dev/pts/";
-
-// Where the symbolic link `path` points; nothing when it is no link.
-std::optional<std::string> LinkTargetOf(const std::string& path) {
-  std::vector<char> buffer(4096);
-  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
-  if (n < 0) return std::nullopt;
-  return std::string(buffer.data(), static_cast<size_t>(n));
-}
-
-}  // namespace
 
 std::string MakeDeviceLink(const std::string& linkPath, const std::string& target) {
   struct stat st {};
