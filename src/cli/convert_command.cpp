@@ -1,6 +1,8 @@
 // lorvane-cli convert IMAGE OUT.pcx: one image file to the logo the load command makes.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
@@ -32,9 +34,12 @@ int RunConvert(Args args) {
   const std::string& output = args[1];
   // Only the bytes the logo takes are ever touched.
   auto staging = std::make_unique_for_overwrite<uint8_t[]>(kAreaSize);
-  Result<size_t> logo = MakeLogoFromFile(input, std::span<uint8_t>(staging.get(), kAreaSize));
+  std::vector<std::string> warnings;
+  Result<size_t> logo =
+      MakeLogoFromFile(input, std::span<uint8_t>(staging.get(), kAreaSize), &warnings);
+  CliFrontEnd front;
+  for (const std::string& warning : warnings) front.ShowWarning(WarningFor(input, warning));
   if (!logo.ok()) {
-    CliFrontEnd front;
     front.ShowMessage(MessageFor(logo.error(), input));
     return 1;
   }

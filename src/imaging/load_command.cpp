@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/logo_file.h"
 #include "imaging/logo_slots.h"
@@ -37,7 +38,7 @@ struct LoadRun {
   }
   // Takes one chosen file; false when the run ends here.
   bool TakeFile(const std::string& path);
-  void Accept(std::string name, uint64_t size);
+  void Accept(const std::string& name, uint64_t size);
   void Finish();
 };
 
@@ -52,7 +53,9 @@ bool LoadRun::TakeFile(const std::string& path) {
     return false;
   }
   const std::string name = FileTitle(path);
-  Result<size_t> logo = MakeLogoFromFile(path, std::span<uint8_t>(staging.get(), kAreaSize));
+  std::vector<std::string> warnings;
+  Result<size_t> logo =
+      MakeLogoFromFile(path, std::span<uint8_t>(staging.get(), kAreaSize), &warnings);
   if (!logo.ok()) {
     Refuse(logo.error(), name);
     return logo.error().kind != ImageError::Kind::NotFound;
@@ -67,11 +70,13 @@ bool LoadRun::TakeFile(const std::string& path) {
     return true;
   }
   Accept(name, size);
+  // After the logo's line, so the listing reads as before; the file's name says whose it is.
+  for (const std::string& warning : warnings) host.ShowWarning(WarningFor(name, warning));
   return true;
 }
 
-void LoadRun::Accept(std::string name, uint64_t size) {
-  const LogoSlot slot{count, std::move(name), size, UsedBlocks(size), blockTotal};
+void LoadRun::Accept(const std::string& name, uint64_t size) {
+  const LogoSlot slot{count, name, size, UsedBlocks(size), blockTotal};
   if (count == 0) Post(ListingHead());
   blockTotal += slot.usedBlocks;
   Post(ListingLine(slot));

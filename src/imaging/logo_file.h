@@ -2,6 +2,10 @@
 // One chosen file to one logo: a one-bit PCX file is taken byte for byte; a BMP or JPEG
 // file is decoded and converted into a PCX logo. The load command and `lorvane-cli
 // convert` both go through here, so a file gives the same logo either way.
+//
+// This is also the one place where image files are opened: only a regular file is read
+// (a FIFO, a device or a folder is refused without waiting on it), its size comes from the
+// open file, and every reader works from that one opened file, within that size.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/image_error.h"
 
@@ -22,10 +27,13 @@ std::optional<ImageFileType> ImageFileTypeOf(std::string_view path);
 
 // Makes the logo of the file at `path` in `staging` and returns its size in bytes.
 // Errors: Kind::NotFound when the file cannot be opened; otherwise the file is refused:
-// an unknown name ending, a PCX file of other than one bit per pixel ("\r\nNot supported
-// %dbits image file\r\n"), one larger than `staging` or that cannot be read whole, and
-// every refusal of the bitmap reader, the JPEG decoder and the converter. `staging` may
-// have been written to either way.
-Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging);
+// not a regular file ("not a regular file"), an unknown name ending, a PCX file of other
+// than one bit per pixel ("\r\nNot supported %dbits image file\r\n"), one larger than
+// `staging` or that cannot be read whole, every refusal of the bitmap reader, the JPEG
+// decoder and the converter, and memory running out ("not enough memory to load it").
+// `staging` may have been written to either way. Warnings about a damaged file that still
+// gave a logo go to `warnings` when given (the caller shows them with the file's name).
+Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging,
+                                std::vector<std::string>* warnings = nullptr);
 
 }  // namespace lorvane
