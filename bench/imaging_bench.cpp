@@ -129,11 +129,8 @@ const std::string& BenchPng() {
   return path;
 }
 
-lorvane::Result<lorvane::DecodedPicture> DecodePng(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  lorvane::Result<lorvane::DecodedPicture> decoded = lorvane::DecodePngStream(file);
-  std::fclose(file);
-  return decoded;
+lorvane::Result<lorvane::DecodedPicture> DecodePngFile(const std::string& path) {
+  return lorvane::DecodePng(lorvane::InputFile(path));
 }
 
 void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
@@ -195,13 +192,13 @@ void BM_DecodeJpegOnly_3000x1864(benchmark::State& state) {
 BENCHMARK(BM_DecodeJpegOnly_3000x1864)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePngAndConvert_3000x1864(benchmark::State& state) {
-  DecodeFitAndConvert(state, DecodePng, BenchPng(), 0);
+  DecodeFitAndConvert(state, DecodePngFile, BenchPng(), 0);
 }
 BENCHMARK(BM_DecodePngAndConvert_3000x1864)->Unit(benchmark::kMillisecond);
 
 // What --width 576 does to the same file: the fit, then a much smaller picture to dither.
 void BM_DecodePngFitAndConvert_3000x1864_to576(benchmark::State& state) {
-  DecodeFitAndConvert(state, DecodePng, BenchPng(), 576);
+  DecodeFitAndConvert(state, DecodePngFile, BenchPng(), 576);
 }
 BENCHMARK(BM_DecodePngFitAndConvert_3000x1864_to576)->Unit(benchmark::kMillisecond);
 

@@ -37,10 +37,8 @@ uint64_t PeekPixels(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || PeekPixels(data, size) > kLargestFuzzedPixels) return 0;
-  std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  if (stream == nullptr) return 0;
-  lorvane::Result<lorvane::DecodedPicture> decoded = lorvane::DecodePngStream(stream);
-  std::fclose(stream);
+  lorvane::Result<lorvane::DecodedPicture> decoded =
+      lorvane::DecodePng(lorvane::MemorySource({data, size}));
   if (!decoded.ok()) return 0;
   const lorvane::DecodedPicture& picture = decoded.value();
   const uint64_t stride = lorvane::DibRowStride(picture.header.width, 24);

@@ -35,10 +35,7 @@ using testing_support::WriteBytes;
 constexpr int kWidth = 37, kHeight = 23;  // odd sizes: padded rows, uneven interlace passes
 
 Result<DecodedPicture> Decode(const Bytes& file) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
-      fmemopen(const_cast<uint8_t*>(file.data()), file.size(), "rb"), std::fclose);
-  if (!stream) return ImageError::Reason("fmemopen failed");
-  return DecodePngStream(stream.get());
+  return DecodePng(MemorySource(file));
 }
 
 Rgb Colourful(int x, int y) {

@@ -6,17 +6,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "protocol/command_bytes.h"
+#include "support/cli_run.h"
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
+#include "support/path_fixtures.h"
 #include "support/protocol_fakes.h"
 
 extern char** environ;
@@ -26,13 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_support;
-
-// Where the symbolic link `path` points; empty when it is not a link.
-std::string LinkTarget(const std::string& path) {
-  char target[4096];
-  const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-  return n > 0 ? std::string(target, size_t(n)) : std::string();
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,6 +79,17 @@ class Child {
   std::string out_, err_;
   pid_t pid_ = -1;
 };
+
+// The device side of the emulator's line, raw, for a test that speaks to it byte by byte.
+int OpenRawLine(const std::string& device) {
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  termios raw{};
+  if (line >= 0 && ::tcgetattr(line, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(line, TCSANOW, &raw);
+  }
+  return line;
+}
 
 struct CliResult {
   int status;
@@ -240,12 +250,8 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   const std::string link = scratch.Path("printer");
   const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
   EXPECT_EQ(LinkTarget(link), device);
-  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int line = OpenRawLine(device);
   ASSERT_GE(line, 0);
-  termios raw{};
-  ::tcgetattr(line, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(line, TCSANOW, &raw);
   const auto send = [&](const Bytes& bytes) {
     ASSERT_EQ(::write(line, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   };
@@ -297,6 +303,150 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   EXPECT_NE(log.find("no traffic for 1 s, exiting"), std::string::npos) << log;
   EXPECT_TRUE(PrintedFiles().empty());
   EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+}
+
+// A FIFO where the settings file should be used to block download and test-print for good;
+// they now run with the default settings.
+TEST_F(PrinterSimTest, AFifoInPlaceOfTheSettingsFileDoesNotBlock) {
+  const std::string folder = config.path() + "/TarvikSystems";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((folder + "/TKFw_Download.conf").c_str(), 0600), 0);
+  const std::string device = StartSim();
+  const CliConditions soon = CliConditions().Deadline(30s);
+  const CliOutcome load = RunCliIn(scratch, {"download", "--device", device, images[0]}, soon);
+  EXPECT_EQ(load.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(load.status, 0) << load.err;
+  const CliOutcome print = RunCliIn(scratch, {"test-print", "--device", device, "0"}, soon);
+  EXPECT_EQ(print.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_TRUE(WaitFor([&] { return PrintedFiles().size() == 1; }, 10s)) << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+}
+
+// `| head -n1`: the reader of the log has gone. The log is dropped, the download goes on and
+// the exit status tells how it ended.
+TEST_F(PrinterSimTest, AClosedStandardOutputDoesNotStopTheDownload) {
+  const std::string device = StartSim();
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), images.begin(), images.end());
+  const CliOutcome run = RunCliIn(scratch, args, CliConditions().CloseStdout());
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("; 3 logo(s) stored") != std::string::npos; }, 20s))
+      << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+}
+
+// Every exit status 1 of a download says why on standard error, a refusal and a time-out
+// included.
+struct EndingCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::string says;
+};
+
+class DownloadEnding : public PrinterSimTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(DownloadEnding, ExitOneSaysWhyOnStandardError) {
+  const std::string device = StartSim(GetParam().simArgs);
+  const CliResult run = Cli({"download", "--device", device, images[0]});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lorvane-cli download: " + GetParam().says + "\n");
+  EXPECT_EQ(StopSim(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DownloadEnding,
+    testing::Values(EndingCase{"refused_with_a_dot",
+                               {"--dot"},
+                               "the printer refused the download ('.'); nothing was stored"},
+                    EndingCase{"no_answer",
+                               {"--no-answer", "query"},
+                               "the printer did not answer in time; nothing was stored"}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// Values no run could use are refused at once with the reason (inf seconds used to make an
+// emulator that never quit).
+TEST_F(PrinterSimTest, NumbersOutOfRangeAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"--idle-exit", "inf"},       {"--idle-exit", "1e308"}, {"--idle-exit", "nan"},
+      {"--idle-exit", "0"},         {"--idle-exit", "-5"},    {"--throttle", "0"},
+      {"--throttle", "4294967295"}, {"--throttle", "9600.5"}, {"--hangup-after", "-1"},
+      {"--hangup-after", "1e3"},
+  };
+  for (const auto& [option, value] : refused) {
+    Child run({LORVANE_SIM_PATH, "--out", PrintsFolder(), option, value}, scratch.Path("o"),
+              scratch.Path("e"));
+    EXPECT_EQ(run.Wait(10s), 2) << option << " " << value;
+    EXPECT_TRUE(run.Err().starts_with("lorvane-printer-sim: bad value '" + value + "' for " +
+                                      option + " ("))
+        << run.Err();
+  }
+}
+
+// --link takes a free path, or replaces a link to a pseudo-terminal that an earlier run left;
+// anything else stays as it is and the emulator does not start.
+TEST_F(PrinterSimTest, LinkReplacesOnlyAnEarlierRunsLink) {
+  const std::string link = scratch.Path("printer");
+  struct Taken {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Taken taken[] = {
+      {"a file",
+       [&] {
+         WriteBytes(link, Bytes{'k', 'e', 'e', 'p'});
+       }},
+      {"a link to a file", [&] { ::symlink("notes.txt", link.c_str()); }},
+      {"a folder", [&] { ::mkdir(link.c_str(), 0700); }},
+  };
+  for (const Taken& t : taken) {
+    std::filesystem::remove_all(link);
+    t.make();
+    const struct stat before = LinkStat(link);
+    Child run({LORVANE_SIM_PATH, "--out", PrintsFolder(), "--link", link}, scratch.Path("o"),
+              scratch.Path("e"));
+    EXPECT_EQ(run.Wait(10s), 1) << t.what;
+    EXPECT_NE(run.Err().find("--link " + link + ": "), std::string::npos) << run.Err();
+    EXPECT_EQ(LinkStat(link).st_ino, before.st_ino) << t.what;
+    EXPECT_EQ(LinkStat(link).st_mode, before.st_mode) << t.what;
+  }
+  std::filesystem::remove_all(link);
+  ::symlink("/dev/pts/4095", link.c_str());  // left by a run that was killed
+  WriteBytes(link + ".new", Bytes{'m', 'i', 'n', 'e'});
+  const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
+  EXPECT_EQ(LinkTarget(link), device);
+  EXPECT_EQ(sim->Wait(20s), 0);
+  EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+  EXPECT_EQ(ReadBytes(link + ".new"), (Bytes{'m', 'i', 'n', 'e'})) << "a file of someone else's";
+}
+
+// A flood of print requests: each logo prints once a request, and requests beyond a few a
+// second are dropped, so a runaway program cannot fill the disk with PNG files.
+TEST_F(PrinterSimTest, PrintRequestsAreCapped) {
+  const std::string device = StartSim();
+  ASSERT_EQ(Cli({"download", "--device", device, images[0]}).status, 0);
+  const int line = OpenRawLine(device);
+  ASSERT_GE(line, 0);
+  Bytes burst(kPrintRequestTitle.begin(), kPrintRequestTitle.end());
+  for (int i = 0; i < 40; ++i) {
+    const auto record = PrintRecord(0);
+    burst.insert(burst.end(), record.begin(), record.end());
+  }
+  burst.insert(burst.end(), kPrintRequestEnd.begin(), kPrintRequestEnd.end());
+  for (int i = 0; i < 100; ++i) {
+    const auto packet = PrintPacket(0);
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  ASSERT_EQ(::write(line, burst.data(), burst.size()), ssize_t(burst.size()));
+  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("dropped") != std::string::npos; }, 10s))
+      << sim->Err();
+  ::close(line);
+  EXPECT_EQ(StopSim(), 0);
+  EXPECT_NE(sim->Err().find("print request for 1 logo(s)"), std::string::npos) << sim->Err();
+  EXPECT_LE(PrintedFiles().size(), 10u);
+  EXPECT_GE(PrintedFiles().size(), 1u);
 }
 
 struct FaultCase {
@@ -366,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--split-answer", "--model", "TEST-9"},
                               {"--model", "other", "--no-print"},
                               0,
-                              {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
+                              {"Connection success /dev/pts/", "***Model Name : TEST-9_***",
                                "<<<<<<    Download End\n"},
                               {},
                               "checksum matched"},

@@ -12,15 +12,22 @@ std::string TrimLineBreaks(std::string_view text) {
 }
 
 void CliFrontEnd::ShowProgramText(std::string_view chars) {
+  if (outClosed_) return;
   std::string shown;
   shown.reserve(chars.size());
   for (char c : chars)
     if (c != '\r') shown.push_back(c);
-  std::fwrite(shown.data(), 1, shown.size(), out_);
-  std::fflush(out_);
+  // Once nobody reads the log any more, the rest of it is dropped; the job goes on.
+  if (std::fwrite(shown.data(), 1, shown.size(), out_) != shown.size() || std::fflush(out_) != 0)
+    outClosed_ = true;
 }
 
 void CliFrontEnd::SetStatusPaneText(int, std::string_view) {}
+
+void CliFrontEnd::ShowWarning(std::string_view line) {
+  std::fprintf(err_, "%s\n", TrimLineBreaks(line).c_str());
+  std::fflush(err_);
+}
 
 std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
   if (imageFiles_.empty()) return std::nullopt;
@@ -31,7 +38,7 @@ std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
 
 void CliFrontEnd::ShowMessage(const UserMessage& message) {
   ++messagesShown_;
-  const std::string text = TrimLineBreaks(message.text);
+  const std::string text = TrimLineBreaks(message.oneLine.empty() ? message.text : message.oneLine);
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
 }

@@ -19,13 +19,17 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   explicit CliFrontEnd(std::FILE* out = stdout, std::FILE* err = stderr) : out_(out), err_(err) {}
 
   // TerminalHost
+  // Writes to `out`; when that fails (its reader has gone), drops this and all later text.
   void ShowProgramText(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
+  // On standard error, one line, away from the listing on standard output.
+  void ShowWarning(std::string_view line) override;
 
   // UserQuestions
   // Answers with the queued paths in order, then Cancel.
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
-  // Prints the text without its leading and trailing CR/LF framing, one line.
+  // Prints the message's one-line form (else its text) without its leading and trailing
+  // CR/LF framing, one line.
   void ShowMessage(const UserMessage& message) override;
   bool AskYesNo(const UserMessage& question) override;
   // The logo number set with SetLogoNumber, or Cancel.
@@ -52,6 +56,7 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   bool yesNoAnswer_ = false;
   std::optional<int> logoNumber_;
   bool showProgress_ = false;  // set by OpenProgress, from the download worker
+  bool outClosed_ = false;     // a write to `out` failed: the log is dropped from then on
   int messagesShown_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_event_loop.h"
@@ -77,6 +78,21 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
   return options;
 }
 
+// Why a run that did not complete ended, for standard error (the log says it too, but the
+// log may be going nowhere).
+constexpr std::pair<RunOutcome, const char*> kEndingReasons[] = {
+    {RunOutcome::kTimedOut, "the printer did not answer in time; nothing was stored"},
+    {RunOutcome::kEndedByPrinter, "the printer refused the download ('.'); nothing was stored"},
+    {RunOutcome::kTransferFailed, "the transfer failed; the printer may not hold the logos"},
+    {RunOutcome::kPortClosed, "the port closed during the transfer"},
+};
+
+const char* EndingReason(RunOutcome outcome) {
+  for (const auto& [known, reason] : kEndingReasons)
+    if (known == outcome) return reason;
+  return "the download did not complete";
+}
+
 // The model's speed and flow control, through the Port Setting dialog's own rule; the port
 // number stays as the port argument set it.
 void ApplyModel(int modelIndex, ConnectionSettings& settings) {
@@ -102,7 +118,10 @@ bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
   station.Download();
   loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
   loop.RunUntil([&station] { return !station.run().Active(); });
-  return station.run().outcome() == RunOutcome::kCompleted;
+  const RunOutcome outcome = station.run().outcome();
+  if (outcome == RunOutcome::kCompleted) return true;
+  std::fprintf(stderr, "lorvane-cli download: %s\n", EndingReason(outcome));
+  return false;
 }
 
 }  // namespace

@@ -106,10 +106,13 @@ std::optional<ImageAndOutput> ParseImageAndOutput(Args args, std::string& error)
 std::optional<MadeLogo> MakeLogoOfImage(const std::string& input,
                                         const std::optional<uint32_t>& width) {
   MadeLogo made{std::make_unique_for_overwrite<uint8_t[]>(kAreaSize), 0};
-  Result<size_t> logo =
-      MakeLogoFromFile(input, std::span<uint8_t>(made.staging.get(), kAreaSize), width.value_or(0));
+  std::vector<std::string> warnings;
+  Result<size_t> logo = MakeLogoFromFile(input, std::span<uint8_t>(made.staging.get(), kAreaSize),
+                                         width.value_or(0), &warnings);
+  CliFrontEnd front;
+  for (const std::string& warning : warnings) front.ShowWarning(WarningFor(input, warning));
   if (!logo.ok()) {
-    CliFrontEnd().ShowMessage(MessageFor(logo.error(), input));
+    front.ShowMessage(MessageFor(logo.error(), input));
     return std::nullopt;
   }
   made.size = logo.value();

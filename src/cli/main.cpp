@@ -1,5 +1,6 @@
 // lorvane-cli: the jobs of the desktop program without a window.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ bool WantsHelp(Args args) {
 
 int main(int argc, char** argv) {
   using namespace lorvane::cli;
+  // A reader that went away (`| head -n1`) must not end a download half-way: writes to a
+  // closed output fail instead, and the front end drops the rest of the log.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
     PrintUsage(stderr);

@@ -10,6 +10,7 @@
 #include "cli/logo_options.h"
 #include "cli/output_file.h"
 #include "imaging/download_image.h"
+#include "imaging/image_error.h"
 #include "imaging/load_command.h"
 
 namespace lorvane::cli {
@@ -22,7 +23,8 @@ constexpr const char* kPackHelp =
     "Runs Load Image file over the PCX, BMP, JPEG and PNG files in the order given, as if each\n"
     "were chosen in turn and the last dialog cancelled. The listing goes to standard output,\n"
     "refusals to standard error; a refused file does not stop the others. With -o, the\n"
-    "download image (the packed logos, as many bytes as the image length) goes to IMAGE.bin.\n"
+    "download image (the packed logos, as many bytes as the image length) goes to IMAGE.bin,\n"
+    "only when every file was loaded: otherwise IMAGE.bin is left as it was.\n"
     "Exit status 1 when any file was refused.\n";
 
 struct PackOptions {
@@ -73,16 +75,23 @@ int RunPack(Args args) {
   DownloadImage image;
   const LoadResult result = LoadImageFiles(image, front, front, PaperOfWidthOption(options->width));
   for (const std::string& left : front.imageFilesLeft())
-    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", left.c_str());
+    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(left).c_str());
+  const bool allLoaded = result.refused == 0 && front.imageFilesLeft().empty();
+  if (!options->imagePath) return allLoaded ? 0 : 1;
 
-  if (options->imagePath) {
-    const std::span<const uint8_t> bytes(image.area.get(), image.length);
-    if (auto failure = WriteFileWhole(*options->imagePath, bytes)) {
-      std::fprintf(stderr, "lorvane-cli pack: %s\n", failure->c_str());
-      return 1;
-    }
+  // As download sends nothing when a file was refused, an image of fewer logos than asked
+  // for is never written: IMAGE.bin stays as it was.
+  if (!allLoaded) {
+    std::fprintf(stderr, "lorvane-cli pack: %s not written: not every file was loaded\n",
+                 options->imagePath->c_str());
+    return 1;
   }
-  return (result.refused > 0 || !front.imageFilesLeft().empty()) ? 1 : 0;
+  const std::span<const uint8_t> bytes(image.area.get(), image.length);
+  if (auto failure = WriteFileWhole(*options->imagePath, bytes)) {
+    std::fprintf(stderr, "lorvane-cli pack: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace lorvane::cli

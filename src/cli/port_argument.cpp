@@ -44,9 +44,12 @@ void ApplyPortArgument(const PortArgument& port, PortSession& session) {
     session.SetDeviceOverride({});
     return;
   }
-  session.SetDeviceOverride(port.devicePath);
-  if (const auto number = PortNumberOfDevice(EnumerateComPorts(), port.devicePath))
+  if (const auto number = PortNumberOfDevice(EnumerateComPorts(), port.devicePath)) {
+    session.SetDeviceOverride(port.devicePath);
     session.settings().portNumber = uint8_t(*number);
+  } else {
+    session.SetDeviceOverride(port.devicePath, port.devicePath);  // no COMn of its own
+  }
 }
 
 }  // namespace lorvane::cli

@@ -15,23 +15,28 @@ bool DecodedPictureFits(uint64_t width, uint64_t height) {
   return (height - 1) * stride + 3 * (width + 1) <= kSizeTestLimit;
 }
 
-ImageError DecodedPictureTooLarge() {
-  return ImageError::Message("Out of memory!", "Image Size Error!", true);
+ImageError DecodedPictureTooLarge(const char* format, uint64_t width, uint64_t height) {
+  return ImageError::Message(
+      "Out of memory!", "Image Size Error!", true,
+      FormatText("a %llu x %llu picture does not fit the %llu bytes a decoded %s file may take",
+                 static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                 static_cast<unsigned long long>(kDecodedPixelLimit), format));
 }
 
-Result<DecodedPicture> DecodeOutcome(DecodeStatus status, DecodedPicture&& picture,
-                                     const char* format, const char* reason) {
-  switch (status) {
+Result<DecodedPicture> DecodeOutcome(const DecodeReport& report, DecodedPicture&& picture,
+                                     const char* format) {
+  switch (report.status) {
     case DecodeStatus::Decoded:
       return std::move(picture);
     case DecodeStatus::TooLarge:
-      return DecodedPictureTooLarge();
+      return DecodedPictureTooLarge(format, report.width, report.height);
     case DecodeStatus::NoMemory:
       return ImageError::Reason("not enough memory to decode it");
     case DecodeStatus::Failed:
       break;
   }
-  return ImageError::Reason(FormatText("cannot decode it as a %s file (%s)", format, reason));
+  return ImageError::Reason(
+      FormatText("cannot decode it as a %s file (%s)", format, report.reason));
 }
 
 uint8_t* AllocateZeroed(std::vector<uint8_t>& bytes, uint64_t count) noexcept {

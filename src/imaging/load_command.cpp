@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/logo_file.h"
 #include "imaging/logo_slots.h"
@@ -14,8 +15,9 @@ namespace {
 
 struct LoadRun {
   LoadRun(DownloadImage& image, TerminalHost& host, UserQuestions& q, const PaperSettings& p)
-      : questions(q), paper(p), packer(image, host, p) {}
+      : host(host), questions(q), paper(p), packer(image, host, p) {}
 
+  TerminalHost& host;
   UserQuestions& questions;
   PaperSettings paper;
   LogoPacker packer;
@@ -44,8 +46,9 @@ bool LoadRun::TakeFile(const std::string& path) {
     return false;
   }
   const std::string name = FileTitle(path);
-  Result<size_t> logo =
-      MakeLogoFromFile(path, std::span<uint8_t>(staging.get(), kAreaSize), paper.fitWidth());
+  std::vector<std::string> warnings;
+  Result<size_t> logo = MakeLogoFromFile(path, std::span<uint8_t>(staging.get(), kAreaSize),
+                                         paper.fitWidth(), &warnings);
   if (!logo.ok()) {
     Refuse(logo.error(), name);
     return logo.error().kind != ImageError::Kind::NotFound;
@@ -60,6 +63,8 @@ bool LoadRun::TakeFile(const std::string& path) {
     return true;
   }
   Accept(name, size);
+  // After the logo's line, so the listing reads as before; the file's name says whose it is.
+  for (const std::string& warning : warnings) host.ShowWarning(WarningFor(name, warning));
   return true;
 }
 

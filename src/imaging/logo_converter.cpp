@@ -32,7 +32,12 @@ void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
   }
 }
 
-Result<Done> CheckPicture(const DibHeader& header, size_t pixelBytes, size_t outBytes) {
+}  // namespace
+
+Result<Done> CheckLogoPicture(const DibHeader& header) {
+  if (FindDepth(header.bitCount) == nullptr)
+    return ImageError::Message(
+        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
   if (header.width <= 0 || header.height <= 0)
     return ImageError::Reason(
         FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
@@ -40,28 +45,21 @@ Result<Done> CheckPicture(const DibHeader& header, size_t pixelBytes, size_t out
     return ImageError::Reason(
         FormatText("the picture is %d x %d pixels; a logo is at most %d on either side",
                    header.width, header.height, kMaxPictureSide));
-  const uint64_t rows = uint64_t(header.height);
-  if (DibRowStride(header.width, header.bitCount) * rows > pixelBytes)
-    return ImageError::Reason("the pixel data is shorter than the picture");
-  const uint64_t rasterBytes = PcxRowStride(header.width) * rows;
+  const uint64_t rasterBytes = PcxRowStride(header.width) * uint64_t(header.height);
   if (rasterBytes > kAreaSize)
     return ImageError::Reason(
         FormatText("its one-bit raster takes %llu bytes, more than the %zu a logo may take",
                    static_cast<unsigned long long>(rasterBytes), kAreaSize));
-  if (outBytes <= kPcxHeaderSize) return ImageError::Reason("no room for the logo");
   return Done{};
 }
 
-}  // namespace
-
 Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> pixels,
                              std::span<uint8_t> out) {
+  if (Result<Done> fits = CheckLogoPicture(header); !fits.ok()) return fits.error();
+  if (DibRowStride(header.width, header.bitCount) * uint64_t(header.height) > pixels.size())
+    return ImageError::Reason("the pixel data is shorter than the picture");
+  if (out.size() <= kPcxHeaderSize) return ImageError::Reason("no room for the logo");
   const DepthRule* depth = FindDepth(header.bitCount);
-  if (depth == nullptr)
-    return ImageError::Message(
-        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
-  if (Result<Done> checked = CheckPicture(header, pixels.size(), out.size()); !checked.ok())
-    return checked.error();
 
   const int width = header.width;
   const int height = header.height;

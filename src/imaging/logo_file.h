@@ -3,6 +3,10 @@
 // PNG file is decoded, fitted to the paper when asked, and converted into a PCX logo. The
 // load command and `lorvane-cli convert` and `preview` all go through here, so a file gives
 // the same logo every way.
+//
+// This is also the one place where image files are opened: only a regular file is read
+// (a FIFO, a device or a folder is refused without waiting on it), its size comes from the
+// open file, and every reader works from that one opened file, within that size.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/image_error.h"
 
@@ -24,11 +29,15 @@ std::optional<ImageFileType> ImageFileTypeOf(std::string_view path);
 // Makes the logo of the file at `path` in `staging` and returns its size in bytes. A picture
 // wider than `fitWidth` dots (0: none) is scaled down to it first (picture_fit.h); a PCX
 // file is never scaled. Errors: Kind::NotFound when the file cannot be opened; otherwise
-// the file is refused: an unknown name ending, a PCX file of other than one bit per pixel
-// ("\r\nNot supported %dbits image file\r\n"), one larger than `staging` or that cannot be
-// read whole, and every refusal of the bitmap reader, the JPEG and PNG decoders, the fit and
-// the converter. `staging` may have been written to either way.
+// the file is refused: not a regular file ("not a regular file"), an unknown name ending, a
+// PCX file of other than one bit per pixel ("\r\nNot supported %dbits image file\r\n"), one
+// larger than `staging` or that cannot be read whole, every refusal of the bitmap reader,
+// the JPEG and PNG decoders, the fit and the converter, and memory running out ("not enough
+// memory to load it"). `staging` may have been written to either way. Warnings about a
+// damaged file that still gave a logo go to `warnings` when given (the caller shows them
+// with the file's name).
 Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging,
-                                uint32_t fitWidth = 0);
+                                uint32_t fitWidth = 0,
+                                std::vector<std::string>* warnings = nullptr);
 
 }  // namespace lorvane

@@ -37,7 +37,7 @@ std::vector<std::string> ListingHead() {
 }
 
 std::vector<std::string> ListingLine(const LogoSlot& slot, std::string_view note) {
-  return {Column(std::to_string(slot.index), 7), Column(slot.name, 30),
+  return {Column(std::to_string(slot.index), 7), Column(PrintableName(slot.name), 30),
           Column(Decimal(slot.size), 15),
           Column(Decimal(slot.usedBlocks), 10) + std::string(note) + "\r\n"};
 }

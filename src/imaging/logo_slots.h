@@ -33,7 +33,8 @@ struct LogoSlot {
 // Whole blocks needed for `size` bytes.
 uint64_t UsedBlocks(uint64_t size);
 
-// The pieces that go to the log, each posted on its own.
+// The pieces that go to the log, each posted on its own. The name shows printable (control
+// characters escaped), so each logo keeps one line.
 std::vector<std::string> ListingHead();
 // `note` (empty for none) follows the last column on the same line.
 std::vector<std::string> ListingLine(const LogoSlot& slot, std::string_view note = {});

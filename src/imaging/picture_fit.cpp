@@ -13,12 +13,11 @@ namespace {
 
 constexpr int kBgrChannels = 3;
 
-// The picture as 24-bit rows: its own rows when it has 24 bits, else expanded into `store`.
-// Nothing when the expanded rows would pass the decoders' limit.
+// The picture as 24-bit rows: its own rows when it has 24 bits, else expanded into `store`
+// (CheckFittablePicture has held the expanded rows to the decoders' limit).
 const uint8_t* RowsOf24Bits(const DibHeader& header, std::span<const uint8_t> pixels,
                             const DepthRule& depth, std::vector<uint8_t>& store) {
   if (header.bitCount == 24) return pixels.data();
-  if (!DecodedPictureFits(uint64_t(header.width), uint64_t(header.height))) return nullptr;
   const uint64_t from = DibRowStride(header.width, header.bitCount);
   const uint64_t to = DibRowStride(header.width, 24);
   store.assign(to * uint64_t(header.height), 0);
@@ -35,25 +34,30 @@ int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots) {
   return int32_t(scaled > 0 ? scaled : 1);
 }
 
-Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
-                                  uint32_t dots) {
-  const DepthRule* depth = FindDepth(header.bitCount);
-  if (depth == nullptr)
+Result<Done> CheckFittablePicture(const DibHeader& header) {
+  if (FindDepth(header.bitCount) == nullptr)
     return ImageError::Message(
         FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
   if (header.width <= 0 || header.height <= 0)
     return ImageError::Reason(
         FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+  if (DibRowStride(header.width, 24) > INT_MAX)
+    return ImageError::Reason("the picture is too wide to scale");
+  if (header.bitCount != 24 && !DecodedPictureFits(uint64_t(header.width), uint64_t(header.height)))
+    return ImageError::Reason(FormatText("the picture is too large to scale (%d x %d pixels)",
+                                         header.width, header.height));
+  return Done{};
+}
+
+Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
+                                  uint32_t dots) {
+  if (Result<Done> fittable = CheckFittablePicture(header); !fittable.ok()) return fittable.error();
   if (DibRowStride(header.width, header.bitCount) * uint64_t(header.height) > pixels.size())
     return ImageError::Reason("the pixel data is shorter than the picture");
   const uint64_t stride = DibRowStride(header.width, 24);
-  if (stride > INT_MAX) return ImageError::Reason("the picture is too wide to scale");
 
   std::vector<uint8_t> expanded;
-  const uint8_t* source = RowsOf24Bits(header, pixels, *depth, expanded);
-  if (source == nullptr)
-    return ImageError::Reason(FormatText("the picture is too large to scale (%d x %d pixels)",
-                                         header.width, header.height));
+  const uint8_t* source = RowsOf24Bits(header, pixels, *FindDepth(header.bitCount), expanded);
   DecodedPicture fitted;
   fitted.header.width = int32_t(dots);
   fitted.header.height = FittedHeight(header.width, header.height, dots);

@@ -20,8 +20,10 @@ constexpr int kIgnoredChunkCount = sizeof kIgnoredChunks / 5;
 
 // Where libpng reads from and where its texts go; in the caller's frame.
 struct PngSource {
-  std::FILE* file;
-  char warning[200];  // the latest, which often says what a fatal error is about
+  const ByteSource* file;
+  uint64_t offset;         // of the next byte to read
+  uint64_t width, height;  // of the picture, once its header was read
+  char warning[200];       // the latest, which often says what a fatal error is about
   char message[400];
 };
 
@@ -43,9 +45,13 @@ void KeepWarning(png_structp png, png_const_charp text) {
 
 void ReadFromFile(png_structp png, png_bytep data, size_t length) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (std::fread(data, 1, length, source->file) == length) return;
-  png_error(png, std::ferror(source->file) ? "the file cannot be read"
-                                           : "the file ends before the picture does");
+  if (source->file->ReadExactly(source->offset, {data, length})) {
+    source->offset += length;
+    return;
+  }
+  png_error(png, source->offset + length > source->file->size()
+                     ? "the file ends before the picture does"
+                     : "the file cannot be read");
 }
 
 // Where the decoder puts the picture and its working rows; lives in the caller's frame,
@@ -103,8 +109,8 @@ DecodeStatus RunDecoder(PngSource* source, PixelSink* sink) {
   png_set_sig_bytes(png, kSignatureSize);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
   png_read_info(png, info);
-  const uint64_t width = png_get_image_width(png, info);
-  const uint64_t height = png_get_image_height(png, info);
+  const uint64_t width = source->width = png_get_image_width(png, info);
+  const uint64_t height = source->height = png_get_image_height(png, info);
   if (!DecodedPictureFits(width, height)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return DecodeStatus::TooLarge;
@@ -143,17 +149,17 @@ DecodeStatus RunDecoder(PngSource* source, PixelSink* sink) {
 
 }  // namespace
 
-Result<DecodedPicture> DecodePngStream(std::FILE* file) {
+Result<DecodedPicture> DecodePng(const ByteSource& file) {
   png_byte signature[kSignatureSize];
-  if (std::fread(signature, 1, kSignatureSize, file) != kSignatureSize ||
-      png_sig_cmp(signature, 0, kSignatureSize) != 0)
+  if (!file.ReadExactly(0, signature) || png_sig_cmp(signature, 0, kSignatureSize) != 0)
     return ImageError::Reason("not a PNG file (no PNG signature)");
   DecodedPicture picture;
   std::vector<uint8_t> bgra;
   PixelSink sink{&picture, &bgra};
-  PngSource source{file, {}, {}};
+  PngSource source{&file, kSignatureSize, 0, 0, {}, {}};
   const DecodeStatus status = RunDecoder(&source, &sink);
-  return DecodeOutcome(status, std::move(picture), "PNG", source.message);
+  return DecodeOutcome({status, source.message, source.width, source.height}, std::move(picture),
+                       "PNG");
 }
 
 }  // namespace lorvane

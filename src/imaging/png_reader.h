@@ -7,18 +7,19 @@
 // profiles and the other ancillary chunks are not applied: samples are taken as they are,
 // as a bitmap's are, so a PNG of the same pixels as a 24-bit bitmap gives the same logo.
 
-#include <cstdio>
+#include <cstdint>
 
+#include "files/input_file.h"
 #include "imaging/decoded_picture.h"
 #include "imaging/image_error.h"
 
 namespace lorvane {
 
-// Decodes the PNG file in `file`, read from its current position; the caller closes it.
-// Refuses a file that is not a PNG file, that libpng finds broken or truncated (the reason
-// carries libpng's own words), and a picture too large for the decoders' limit ("Out of
-// memory!", caption "Image Size Error!"), checked before any pixel is decoded.
-Result<DecodedPicture> DecodePngStream(std::FILE* file);
+// Decodes the PNG file read through `file` from its start. Refuses a file that is not a PNG
+// file, that libpng finds broken or truncated (the reason carries libpng's own words), and a
+// picture too large for the decoders' limit ("Out of memory!", caption "Image Size Error!"),
+// checked before any pixel is decoded.
+Result<DecodedPicture> DecodePng(const ByteSource& file);
 
 // One sample of a colour laid on white paper with `alpha` (0 transparent … 255 opaque).
 inline constexpr uint8_t OnWhitePaper(uint8_t sample, uint8_t alpha) {

@@ -60,7 +60,8 @@ class PortSession : public BlockWriter {
   const ConnectionSettings& settings() const;
 
   // Opens this device path instead of the one the port list maps COMn to (empty: none).
-  void SetDeviceOverride(std::string devicePath);
+  // `shownAs` names the port in the log and the panes instead of "COMn" (empty: "COMn").
+  void SetDeviceOverride(std::string devicePath, std::string shownAs = {});
 
   // Why the last OpenPort failed ("/dev/ttyUSB0: Device or resource busy"); empty after a
   // successful one. For front ends that show more than the log line.

@@ -90,15 +90,14 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
 void ReportLost(ReceiveContext& c, int error) {
   c.connected = false;
   c.links.enables.Set(kPortClosedPattern);
-  PostTextToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
+  PostTextToView(c.links.host, PortLostLine(c.portName, c.devicePath, error));
 }
 
 }  // namespace
 
-std::string PortLostLine(uint32_t portNumber, const std::string& devicePath, int error) {
+std::string PortLostLine(const std::string& portName, const std::string& devicePath, int error) {
   const std::string reason = error != 0 ? std::strerror(error) : "the device hung up";
-  std::string line = "Connection lost COM" + std::to_string(portNumber) + " (" + devicePath + ": " +
-                     reason + ")\r\n";
+  std::string line = "Connection lost " + portName + " (" + devicePath + ": " + reason + ")\r\n";
   if (line.size() > kLogLineCapacity) line.resize(kLogLineCapacity);
   return line;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -25,6 +26,23 @@ constexpr size_t kReadSize = 4096;
 constexpr auto kHangUpRetry = 20ms;  // how often to look whether the program reopened the line
 constexpr auto kPaceBatch = 1ms;     // paced reads wait for about this much of the line
 constexpr auto kSplitPause = 100ms;  // between the two bursts of a split answer
+// Print requests taken in any one second; more are dropped, so a program that floods the
+// line with them cannot fill the disk with PNG files.
+constexpr size_t kPrintRequestsPerSecond = 5;
+
+// The times of the print requests taken in the last second.
+class RequestRate {
+ public:
+  bool Take(Clock::time_point now) {
+    while (!taken_.empty() && now - taken_.front() >= 1s) taken_.pop_front();
+    if (taken_.size() >= kPrintRequestsPerSecond) return false;
+    taken_.push_back(now);
+    return true;
+  }
+
+ private:
+  std::deque<Clock::time_point> taken_;
+};
 
 class Session {
  public:
@@ -59,6 +77,7 @@ class Session {
   std::FILE* paths_;
   EmulatedPrinter printer_;
   std::optional<LinePace> pace_;
+  RequestRate printRate_;
   Clock::time_point lastTraffic_ = Clock::now();
   std::optional<Clock::time_point> firstDataAt_;
   uint64_t dataBytes_ = 0;
@@ -163,7 +182,14 @@ void Session::Handle(const PrinterOutput& out, Clock::time_point readAt) {
     dataBytes_ = 0;
   }
   for (const auto& answer : out.replies) Reply(answer);
-  for (const int number : out.prints) Print(number);
+  for (const std::vector<int>& request : out.printRequests) {
+    if (!printRate_.Take(readAt)) {
+      Log("print request dropped: more than " + std::to_string(kPrintRequestsPerSecond) +
+          " a second");
+      continue;
+    }
+    for (const int number : request) Print(number);
+  }
   if (out.hangUp) {
     pty_.HangUp();
     hungUp_ = true;

@@ -36,4 +36,8 @@ int PostTextToView(TerminalHost& host, const char* text, int length) {
   return 1;
 }
 
+void TerminalHost::ShowWarning(std::string_view line) {
+  PostTextToView(*this, line);
+}
+
 }  // namespace lorvane

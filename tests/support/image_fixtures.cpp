@@ -65,6 +65,12 @@ Bytes ReadBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteSparseFile(const std::string& path, std::span<const uint8_t> start, uint64_t size) {
+  WriteBytes(path, start);
+  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+    throw std::runtime_error("cannot extend " + path);
+}
+
 Bytes BuildBmp(const BmpLayout& layout) {
   const uint64_t stride = DibRowStride(layout.width, layout.bitCount);
   Bytes pixels;
@@ -133,8 +139,12 @@ Picture Picture24(int width, int height, const PixelFn& fn) {
   return p;
 }
 
-void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
-               int quality, bool progressive) {
+namespace {
+
+// libjpeg's encoder with its defaults for 1 component (grey, from the red channel) or 3;
+// `script` (when not empty) replaces its scan order.
+void EncodeJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
+                int quality, bool progressive, const std::vector<jpeg_scan_info>& script) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct cinfo;
@@ -149,6 +159,10 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
+  if (!script.empty()) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = int(script.size());
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(size_t(width) * components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -169,6 +183,35 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
   std::fclose(file);
+}
+
+}  // namespace
+
+void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
+               int quality, bool progressive) {
+  EncodeJpeg(path, width, height, components, fn, quality, progressive, {});
+}
+
+void WriteCutJpeg(const std::string& path) {
+  WriteJpeg(path, 64, 64, 3, [](int x, int y) { return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99}; });
+  Bytes bytes = ReadBytes(path);
+  bytes.resize(bytes.size() * 2 / 3);
+  WriteBytes(path, bytes);
+}
+
+void WriteManyScanJpeg(const std::string& path, int width, int height, const PixelFn& fn) {
+  constexpr int kFirstLowBit = 10;  // the most successive approximation libjpeg accepts
+  std::vector<jpeg_scan_info> script;
+  for (int k = 0; k < DCTSIZE2; ++k) {
+    jpeg_scan_info scan{1, {0, 0, 0, 0}, k, k, 0, kFirstLowBit};
+    script.push_back(scan);
+    for (int bit = kFirstLowBit; bit > 0; --bit) {
+      scan.Ah = bit;
+      scan.Al = bit - 1;
+      script.push_back(scan);
+    }
+  }
+  EncodeJpeg(path, width, height, 1, fn, 90, true, script);
 }
 
 namespace {

@@ -34,6 +34,9 @@ class ScratchDir {
 
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 Bytes ReadBytes(const std::string& path);
+// `start`, then zeros up to `size` bytes in all, left as a hole that takes no disk: a file
+// that is as large as its header claims without costing the test anything.
+void WriteSparseFile(const std::string& path, std::span<const uint8_t> start, uint64_t size);
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -70,6 +73,15 @@ Picture Picture24(int width, int height, const PixelFn& fn);
 // Writes a JPEG with libjpeg: 1 component (grey, from the red channel) or 3.
 void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
                int quality = 90, bool progressive = false);
+
+// A colour JPEG file of 64 x 64 pixels cut short at two thirds: libjpeg decodes it with the
+// warning "Premature end of JPEG file".
+void WriteCutJpeg(const std::string& path);
+
+// A progressive greyscale JPEG of as many scans as libjpeg's encoder allows (704): the DC
+// coefficient and each of the 63 AC coefficients in a band of its own, sent ten bits at a
+// time after a first scan. A valid file, and one that takes a scan limit to refuse.
+void WriteManyScanJpeg(const std::string& path, int width, int height, const PixelFn& fn);
 
 // A PNG file of `fn`'s pixels, written with libpng in one of its forms. Grey forms take the
 // red channel (a level the depth cannot hold keeps its top bits); palette forms number the
