@@ -67,7 +67,7 @@ images="logo.bmp mark.PCX out.pcx photo.JPG photo2.jpeg picture.png scan.Bmp sub
 # The commands, as the program's help lists them, and the two options of its own.
 commands=$("$cli" --help | awk '/^Commands:/ { c = 1; next } /^$/ { c = 0 } c && /^  [a-z]/ { print $1 }' |
   sorted_words)
-for c in convert pack download test-print ports; do
+for c in convert preview pack download test-print ports; do
   [[ " $commands " == *" $c "* ]] || { echo "FAIL: lorvane-cli --help lists no $c" >&2; exit 1; }
 done
 expect "$commands" lorvane-cli ''
@@ -82,7 +82,7 @@ ports=$("$cli" ports | awk '{ print $1 }' | sorted_words)
 expect "$ports" lorvane-cli download ''
 expect "$ports" lorvane-cli test-print ''
 expect "COM42" lorvane-cli test-print COM4
-expect "--device --help --model --no-print --print" lorvane-cli download -
+expect "--device --help --model --no-print --print --width" lorvane-cli download -
 expect "--model" lorvane-cli download COM7 --m
 expect "other qn-t350" lorvane-cli download COM7 --model ''
 expect "qn-t350" lorvane-cli download COM7 x.bmp --model q
@@ -97,10 +97,14 @@ expect "photo.JPG photo2.jpeg" lorvane-cli download COM7 ph
 expect "$images" lorvane-cli convert ''
 expect "mark.PCX out.pcx sub" lorvane-cli convert logo.bmp ''
 expect "" lorvane-cli convert logo.bmp out.pcx ''
+expect "$images" lorvane-cli preview ''
+expect "picture.png sub" lorvane-cli preview logo.bmp ''
+expect "$images" lorvane-cli convert --width 576 ''
+expect "" lorvane-cli convert logo.bmp --width ''
 expect "$images" lorvane-cli pack ''
 expect "$images" lorvane-cli pack -o image.bin ''
 expect "image.bin $images notes.txt" lorvane-cli pack -o ''
-expect "-o --help" lorvane-cli pack -
+expect "-o --help --width" lorvane-cli pack -
 expect "" lorvane-cli test-print COM7 ''
 expect "--help" lorvane-cli ports -
 
