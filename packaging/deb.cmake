@@ -8,10 +8,10 @@ set(CPACK_PACKAGE_VENDOR "Tarvik Systems")
 set(CPACK_PACKAGE_CONTACT "Lorvane maintainers <maintainers@lorvane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "store logo images in a portable printer over a serial port")
 set(CPACK_PACKAGE_DESCRIPTION [=[
-Lorvane turns PCX, BMP, JPEG and PNG files into one-bit dithered logos, packs up
-to 60 of them into one download image with a checksum, stores them in the
-memory of a portable receipt printer on a serial line and prints them on
-request.
+Lorvane turns PCX, BMP, JPEG and PNG files into one-bit dithered logos,
+packs up to 60 of them into one download image with a checksum, stores them
+in the memory of a portable receipt printer on a serial line and prints them
+on request.
 
 This package holds three programs: lorvane, the desktop program (Qt,
 English and Japanese), whose window is a terminal log that also works as a
