@@ -2,7 +2,8 @@
 # Build, test and run Lorvane on Debian 12.
 #
 #   ./run.sh demo     download the sample logos to the emulated printer and print them
-#   ./run.sh test     every test: unit and end-to-end, the sanitizer runs, the fuzz smoke run
+#   ./run.sh test     every test: unit and end-to-end, the Debian package, the sanitizer runs,
+#                     the fuzz smoke run
 #   ./run.sh gui      the desktop program (with --emulated-printer for a printer to talk to)
 #   ./run.sh bench    the benchmarks and the side-by-side comparisons
 #
@@ -13,10 +14,11 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 JOBS=$(nproc)
 
-PKG_BUILD=(build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev)
+PKG_BUILD=(build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev libstb-dev)
 PKG_GUI=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-translations-l10n
          libgl-dev libx11-dev fonts-noto-cjk)
-PKG_TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick)
+PKG_TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick
+          groff man-db bash-completion lintian dpkg-dev desktop-file-utils appstream strace)
 PKG_BENCH=(netpbm libjpeg-turbo-progs imagemagick time valgrind)
 
 log() { printf '\n=== %s\n' "$*"; }
@@ -81,6 +83,9 @@ cmd_test() {
   log "tests"
   run_ctest build
 
+  log "the Debian package: lintian, validators, the programs as installed"
+  "$ROOT/tests/packaging/check_deb.sh" "$ROOT/build"
+
   log "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   configure_and_build build-asan -DLORVANE_GUI=OFF -DLORVANE_SANITIZE=address,undefined \
     -DCMAKE_BUILD_TYPE=Debug
@@ -121,7 +126,7 @@ case "${1:-}" in
   gui) shift; cmd_gui "$@" ;;
   bench) shift; cmd_bench "$@" ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # lorvane-cli convert beside other ways to make a dithered one-bit picture of the same
-# 3000 x 1864 JPEG, run in turns, several rounds:
-#   ours     lorvane-cli convert IN OUT.pcx
-#   im       ImageMagick: convert-im6.q16 IN -dither FloydSteinberg -monochrome OUT.pcx
-#   netpbm   djpeg -pnm IN | ppmtopgm | pamditherbw -fs
-#   floor    djpeg -colors 128 -bmp IN: libjpeg's decoding and two-pass quantiser alone,
-#            the part of our own pipeline that libjpeg does
-# Prints the median wall time and peak memory (/usr/bin/time) of each, and the ratios.
+# 3000 x 1864 photograph, as a JPEG and as a PNG, run in turns, several rounds:
+#   ours        lorvane-cli convert IN.jpg OUT.pcx
+#   im          ImageMagick: convert-im6.q16 IN.jpg -dither FloydSteinberg -monochrome OUT.pcx
+#   netpbm      djpeg -pnm IN.jpg | ppmtopgm | pamditherbw -fs
+#   floor       djpeg -colors 128 -bmp IN.jpg: libjpeg's decoding and two-pass quantiser alone,
+#               the part of our own pipeline that libjpeg does
+#   ours-png    lorvane-cli convert IN.png OUT.pcx
+#   im-png      ImageMagick on IN.png, as for the JPEG
+#   ours-fit    lorvane-cli convert IN.png OUT.pcx --width 576 (fitted to 80 mm paper)
+# Prints the median wall time and peak memory (/usr/bin/time) of each, the ratios, and, with
+# valgrind, the instructions that the PNG conversions take with and without fitting (the
+# same on any machine).
 #   bench/compare.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -19,16 +24,23 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 in=$work/photo.jpg
-# A photograph stand-in: ImageMagick's plasma fractal, fixed seed, quality 90.
-convert-im6.q16 -seed 7 -size 3000x1864 plasma:fractal -blur 0x1 -quality 90 "$in"
+png=$work/photo.png
+# A photograph stand-in: ImageMagick's plasma fractal, fixed seed; a JPEG of quality 90 and
+# a 24-bit PNG of the same picture.
+convert-im6.q16 -seed 7 -size 3000x1864 plasma:fractal -blur 0x1 "$work/photo.ppm"
+convert-im6.q16 "$work/photo.ppm" -quality 90 "$in"
+convert-im6.q16 "$work/photo.ppm" -define png:color-type=2 -depth 8 "$png"
 
 declare -A cmd=(
   [ours]="'$cli' convert '$in' '$work/ours.pcx'"
   [im]="convert-im6.q16 '$in' -dither FloydSteinberg -monochrome '$work/im.pcx'"
   [netpbm]="djpeg -pnm '$in' | ppmtopgm | pamditherbw -fs > '$work/netpbm.pbm'"
   [floor]="djpeg -colors 128 -bmp '$in' > '$work/floor.bmp'"
+  [ours-png]="'$cli' convert '$png' '$work/ours-png.pcx'"
+  [im-png]="convert-im6.q16 '$png' -dither FloydSteinberg -monochrome '$work/im-png.pcx'"
+  [ours-fit]="'$cli' convert '$png' '$work/ours-fit.pcx' --width 576"
 )
-order=(ours im netpbm floor)
+order=(ours im netpbm floor ours-png im-png ours-fit)
 
 # run NAME: appends "seconds kilobytes" to $work/NAME.runs
 run() {
@@ -51,14 +63,33 @@ for name in "${order[@]}"; do
   m[$name]=$(cut -d' ' -f2 "$work/$name.runs" | sort -n | tail -1)
 done
 
-printf '\n3000 x 1864 JPEG, %d rounds; median wall time and peak resident memory\n' "$rounds"
+printf '\n3000 x 1864 photograph (JPEG %d KB, PNG %d KB), %d rounds; median wall time and peak resident memory\n' \
+  "$(( $(stat -c %s "$in") / 1024 ))" "$(( $(stat -c %s "$png") / 1024 ))" "$rounds"
 printf '  %-8s %10s %10s\n' tool ms "peak MB"
 for name in "${order[@]}"; do
   awk -v n="$name" -v us="${t[$name]}" -v kb="${m[$name]}" 'BEGIN { printf "  %-8s %10.1f %10.1f\n", n, us / 1000, kb / 1024 }'
 done
-awk -v o="${t[ours]}" -v i="${t[im]}" -v p="${t[netpbm]}" -v f="${t[floor]}" -v mem="${m[ours]}" 'BEGIN {
-  printf "\n  ours / ImageMagick   %.3f   (target <= 0.25)\n", o / i
-  printf "  ours / netpbm        %.3f\n", o / p
-  printf "  ours / djpeg floor   %.3f   (target <= 1.5)\n", o / f
-  printf "  ours peak memory     %.1f MB (target < 48 MB)\n", mem / 1024
+awk -v o="${t[ours]}" -v i="${t[im]}" -v p="${t[netpbm]}" -v f="${t[floor]}" -v mem="${m[ours]}" \
+    -v op="${t[ours-png]}" -v ip="${t[im-png]}" -v of="${t[ours-fit]}" -v memp="${m[ours-png]}" \
+    -v memf="${m[ours-fit]}" 'BEGIN {
+  printf "\n  JPEG: ours / ImageMagick       %.3f   (target <= 0.25)\n", o / i
+  printf "  JPEG: ours / netpbm            %.3f\n", o / p
+  printf "  JPEG: ours / djpeg floor       %.3f   (target <= 1.5)\n", o / f
+  printf "  JPEG: ours peak memory         %.1f MB (target < 48 MB)\n", mem / 1024
+  printf "  PNG:  ours / ImageMagick       %.3f   (target <= 0.25)\n", op / ip
+  printf "  PNG:  ours peak memory         %.1f MB (target <= 48 MB)\n", memp / 1024
+  printf "  PNG:  fitting to 576 adds      %+.1f %% (target <= +20 %%), peak %.1f MB\n", (of - op) * 100 / op, memf / 1024
 }'
+
+# Instructions, the measure that does not depend on the machine or its load.
+if command -v valgrind >/dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" 2>&1 >/dev/null |
+      awk '/Collected :/ { print $4 }'
+  }
+  plain=$(instructions "$cli" convert "$png" "$work/cg-plain.pcx")
+  fitted=$(instructions "$cli" convert "$png" "$work/cg-fit.pcx" --width 576)
+  awk -v p="$plain" -v f="$fitted" 'BEGIN {
+    printf "\n  callgrind: PNG convert %.0f M instructions, with --width 576 %.0f M (%+.1f %%)\n", p / 1e6, f / 1e6, (f - p) * 100 / p
+  }'
+fi

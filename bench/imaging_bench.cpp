@@ -1,5 +1,6 @@
-// The logo converter on a 3000 × 1864 picture of 24 bits, and JPEG decoding plus conversion
-// of the same picture: the largest JPEG the decoder takes.
+// The logo converter on a 3000 × 1864 picture of 24 bits, and JPEG and PNG decoding plus
+// conversion of the same picture (the largest a decoder takes), with and without fitting it
+// to 576 dots (80 mm paper) first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,11 +13,14 @@
 
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <png.h>
 
 #include "imaging/dib_header.h"
 #include "imaging/download_image.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/logo_converter.h"
+#include "imaging/picture_fit.h"
+#include "imaging/png_reader.h"
 
 namespace {
 
@@ -97,6 +101,38 @@ const std::string& BenchJpeg() {
   return path;
 }
 
+// The same picture as a 24-bit PNG (libpng's default compression), written once.
+const std::string& BenchPng() {
+  static const std::string path = [] {
+    char name[] = "/tmp/lorvane-bench-XXXXXX";
+    const int fd = mkstemp(name);
+    close(fd);
+    const Picture& p = BenchPicture();
+    const uint64_t stride = lorvane::DibRowStride(kWidth, 24);
+    std::vector<uint8_t> rgb(size_t(kWidth) * 3 * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* bgr = p.pixels.data() + uint64_t(kHeight - 1 - y) * stride + 3 * x;
+        uint8_t* out = rgb.data() + (size_t(y) * kWidth + x) * 3;
+        out[0] = bgr[2];
+        out[1] = bgr[1];
+        out[2] = bgr[0];
+      }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kWidth;
+    image.height = kHeight;
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, name, 0, rgb.data(), 0, nullptr);
+    return std::string(name);
+  }();
+  return path;
+}
+
+lorvane::Result<lorvane::DecodedPicture> DecodePngFile(const std::string& path) {
+  return lorvane::DecodePng(lorvane::InputFile(path));
+}
+
 void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
   const Picture& p = BenchPicture();
   std::vector<uint8_t> out(lorvane::kAreaSize);
@@ -109,14 +145,24 @@ void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertToLogo_3000x1864_24bit)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeJpegAndConvert_3000x1864(benchmark::State& state) {
-  const std::string& path = BenchJpeg();
+// Decodes the file with `decode`, fits the picture to `fitDots` when that is not 0, and
+// converts it, once an iteration: the road of lorvane-cli convert after the file is open.
+using Decoder = lorvane::Result<lorvane::DecodedPicture> (*)(const std::string& path);
+void DecodeFitAndConvert(benchmark::State& state, Decoder decode, const std::string& path,
+                         uint32_t fitDots) {
   std::vector<uint8_t> out(lorvane::kAreaSize);
   for (auto _ : state) {
-    lorvane::Result<lorvane::DecodedPicture> decoded = lorvane::DecodeJpegFile(path);
+    lorvane::Result<lorvane::DecodedPicture> decoded = decode(path);
     if (!decoded.ok()) {
       state.SkipWithError("decoding failed");
       break;
+    }
+    if (fitDots != 0) {
+      decoded = lorvane::FitPicture(decoded.value().header, decoded.value().pixels, fitDots);
+      if (!decoded.ok()) {
+        state.SkipWithError("fitting refused");
+        break;
+      }
     }
     lorvane::Result<size_t> n =
         lorvane::ConvertToLogo(decoded.value().header, decoded.value().pixels, out);
@@ -124,6 +170,10 @@ void BM_DecodeJpegAndConvert_3000x1864(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+
+void BM_DecodeJpegAndConvert_3000x1864(benchmark::State& state) {
+  DecodeFitAndConvert(state, lorvane::DecodeJpegFile, BenchJpeg(), 0);
 }
 BENCHMARK(BM_DecodeJpegAndConvert_3000x1864)->Unit(benchmark::kMillisecond);
 
@@ -140,5 +190,27 @@ void BM_DecodeJpegOnly_3000x1864(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
 BENCHMARK(BM_DecodeJpegOnly_3000x1864)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePngAndConvert_3000x1864(benchmark::State& state) {
+  DecodeFitAndConvert(state, DecodePngFile, BenchPng(), 0);
+}
+BENCHMARK(BM_DecodePngAndConvert_3000x1864)->Unit(benchmark::kMillisecond);
+
+// What --width 576 does to the same file: the fit, then a much smaller picture to dither.
+void BM_DecodePngFitAndConvert_3000x1864_to576(benchmark::State& state) {
+  DecodeFitAndConvert(state, DecodePngFile, BenchPng(), 576);
+}
+BENCHMARK(BM_DecodePngFitAndConvert_3000x1864_to576)->Unit(benchmark::kMillisecond);
+
+void BM_FitPicture_3000x1864_to576(benchmark::State& state) {
+  const Picture& p = BenchPicture();
+  for (auto _ : state) {
+    lorvane::Result<lorvane::DecodedPicture> fitted = lorvane::FitPicture(p.header, p.pixels, 576);
+    if (!fitted.ok()) state.SkipWithError("fitting refused");
+    benchmark::DoNotOptimize(fitted);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_FitPicture_3000x1864_to576)->Unit(benchmark::kMillisecond);
 
 }  // namespace

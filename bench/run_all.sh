@@ -4,10 +4,10 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
-printf '\n=== image conversion: ConvertToLogo and DecodeJpegFile on 3000 x 1864 pictures\n'
+printf '\n=== image conversion: ConvertToLogo, JPEG and PNG decoding, fitting, on 3000 x 1864 pictures\n'
 "$build/bench/imaging_bench"
 
-printf '\n=== lorvane-cli convert beside ImageMagick, netpbm and the libjpeg floor\n'
+printf '\n=== lorvane-cli convert (JPEG, PNG, PNG fitted to 576 dots) beside ImageMagick, netpbm and the libjpeg floor\n'
 "$here/compare.sh" "$build"
 
 printf '\n=== download of the full image to the emulated printer (the throttled run takes ~7 min)\n'

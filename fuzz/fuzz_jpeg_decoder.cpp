@@ -1,5 +1,5 @@
-// JPEG decoder (and the converter after it) over arbitrary file bytes, read through a
-// memory stream exactly as from a file.
+// JPEG decoder (and the converter after it) over arbitrary file bytes, read through the
+// same byte source as a file.
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -54,10 +54,8 @@ uint64_t PeekPixels(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || PeekPixels(data, size) > kLargestFuzzedPixels) return 0;
-  std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  if (stream == nullptr) return 0;
-  lorvane::Result<lorvane::DecodedPicture> decoded = lorvane::DecodeJpegStream(stream);
-  std::fclose(stream);
+  lorvane::Result<lorvane::DecodedPicture> decoded =
+      lorvane::DecodeJpeg(lorvane::MemorySource({data, size}));
   if (!decoded.ok()) return 0;
   const lorvane::DecodedPicture& picture = decoded.value();
   const uint64_t stride = lorvane::DibRowStride(picture.header.width, 24);

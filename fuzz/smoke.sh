@@ -8,7 +8,7 @@ seconds=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in fuzz_bmp_logo fuzz_jpeg_decoder fuzz_pcx_load; do
+for target in fuzz_bmp_logo fuzz_jpeg_decoder fuzz_png_decoder fuzz_pcx_load; do
   mkdir -p "$scratch/$target"
   echo "--- $target"
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: start the emulated printer, store the sample logos in it with lorvane-cli
-# download, print them, and name the PNG files of the printed logos. Nothing is left running.
+# download, print them, and name the PNG files of the printed logos. Then the preview of the
+# transparent PNG sample, checked against the logo the printer printed of it. Nothing is
+# left running.
 #
 #   scripts/demo.sh BUILD_DIR
 set -euo pipefail
@@ -24,7 +26,7 @@ trap cleanup EXIT
 # The demo keeps to its own settings file, so the user's stored settings play no part.
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$prints"
-rm -f "$prints"/print-*.png
+rm -f "$prints"/print-*.png "$prints"/preview-*.png
 
 samples=("$root"/samples/*)
 "$sim" --out "$prints" --idle-exit 30 >"$work/sim.out" 2>"$work/sim.log" &
@@ -68,3 +70,17 @@ if [ "$status" -ne 0 ] || [ "$sim_status" -ne 0 ]; then
   echo "demo: the download did not complete (lorvane-cli $status, emulator $sim_status)" >&2
   exit 1
 fi
+
+# The first print round prints logo i as print-(i+1)-logo-i.png, in the order of samples/*.
+sample=$root/samples/mark-alpha.png
+for i in "${!samples[@]}"; do
+  [ "${samples[$i]}" = "$sample" ] && printed=$prints/$(printf 'print-%03d-logo-%02d.png' $((i + 1)) "$i")
+done
+preview=$prints/preview-mark-alpha.png
+printf '\n=== lorvane-cli preview samples/mark-alpha.png (a PNG with transparency)\n'
+"$cli" preview "$sample" "$preview"
+if ! cmp -s "$preview" "$printed"; then
+  echo "demo: the preview $preview differs from the printed $printed" >&2
+  exit 1
+fi
+echo "$preview is byte for byte the printed $(basename "$printed")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the sample images in samples/: one small colour picture, drawn here, saved as
-bitmaps of 1, 4, 8, 16 and 24 bits, as a JPEG (through cjpeg) and as a one-bit PCX logo.
+bitmaps of 1, 4, 8, 16 and 24 bits, as a JPEG (through cjpeg), as a one-bit PCX logo, and
+as a PNG with transparency (the mark opaque over a background that fades out).
 
     scripts/make_samples.py [OUTPUT_DIR]      (default: samples/ beside this script)
 """
@@ -10,8 +11,21 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 WIDTH, HEIGHT = 160, 80
+
+
+def on_ring(x, y):
+    return 22 <= math.hypot(x - 40, y - 40) <= 32
+
+
+def on_bar(x, y):
+    return 80 <= x <= 150 and 30 <= y <= 48
+
+
+def on_dots(x, y):
+    return (x + y) % 16 == 0 and y > 60
 
 
 def picture():
@@ -22,17 +36,45 @@ def picture():
         for x in range(WIDTH):
             t = x / (WIDTH - 1)
             r, g, b = int(250 - 120 * t), int(200 - 60 * y / HEIGHT), int(60 + 180 * t)
-            d = math.hypot(x - 40, y - 40)
-            if 22 <= d <= 32:
+            if on_ring(x, y):
                 r, g, b = 20, 40, 120
-            if 80 <= x <= 150 and 30 <= y <= 48:
+            if on_bar(x, y):
                 shade = int(255 * (x - 80) / 70)
                 r, g, b = shade, shade, shade
-            if (x + y) % 16 == 0 and y > 60:
+            if on_dots(x, y):
                 r, g, b = 0, 0, 0
             row.append((r, g, b))
         rows.append(row)
     return rows
+
+
+def with_alpha(rows):
+    """The picture as (r, g, b, a): the ring, the bar and the dots opaque; the gradient fades
+    from opaque at the left edge to fully transparent at the right, and the top and bottom
+    four rows are transparent all along."""
+    out = []
+    for y, row in enumerate(rows):
+        line = []
+        for x, (r, g, b) in enumerate(row):
+            if on_ring(x, y) or on_bar(x, y) or on_dots(x, y):
+                a = 255
+            elif y < 4 or y >= HEIGHT - 4:
+                a = 0
+            else:
+                a = 255 * (WIDTH - 1 - x) // (WIDTH - 1)
+            line.append((r, g, b, a))
+        out.append(line)
+    return out
+
+
+def png_rgba(rows):
+    """An 8-bit RGBA PNG: signature, header, the rows deflated (no filtering), end."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    raw = b''.join(b'\0' + bytes(v for pixel in row for v in pixel) for row in rows)
+    header = struct.pack('>IIBBBBB', WIDTH, HEIGHT, 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9))
+            + chunk(b'IEND', b''))
 
 
 def stride(bits):
@@ -120,6 +162,7 @@ def main():
         'mark-16bit.bmp': bmp(16, rows),
         'mark-24bit.bmp': bmp(24, rows),
         'mark-1bit.pcx': pcx_one_bit(rows),
+        'mark-alpha.png': png_rgba(with_alpha(rows)),
     }
     for name, data in files.items():
         with open(os.path.join(out, name), 'wb') as f:

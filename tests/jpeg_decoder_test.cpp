@@ -131,18 +131,27 @@ TEST(JpegDecoder, NotAJpegIsRefusedWithLibjpegsReason) {
 
 TEST(JpegDecoder, TruncatedFileDecodesWithoutPrintingAWarning) {
   ScratchDir dir;
-  WriteJpeg(dir.Path("whole.jpg"), 64, 64, 3, [](int x, int y) {
-    return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99};
-  });
-  Bytes bytes = ReadBytes(dir.Path("whole.jpg"));
-  bytes.resize(bytes.size() * 2 / 3);
-  WriteBytes(dir.Path("cut.jpg"), bytes);
+  testing_support::WriteCutJpeg(dir.Path("cut.jpg"));
   ::testing::internal::CaptureStderr();
   Result<DecodedPicture> r = DecodeJpegFile(dir.Path("cut.jpg"));
   const std::string printed = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(r.ok()) << r.error().text;
   EXPECT_EQ(r.value().header.height, 64);
   EXPECT_EQ(printed, "");
+  // Kept for the front end to show, as libjpeg's default handling would have shown it.
+  EXPECT_EQ(r.value().warnings, std::vector<std::string>{"Premature end of JPEG file"});
+}
+
+// Hundreds of scans in a small file: refused before they are decoded. The usual
+// progressive file of ten scans still decodes (above).
+TEST(JpegDecoder, AFileOfMoreThan500ScansIsRefused) {
+  ScratchDir dir;
+  const auto fn = [](int x, int y) { return Rgb{uint8_t(x * 16 + y), 0, 0}; };
+  testing_support::WriteManyScanJpeg(dir.Path("scans.jpg"), 16, 16, fn);
+  Result<DecodedPicture> r = DecodeJpegFile(dir.Path("scans.jpg"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().isReason);
+  EXPECT_EQ(r.error().text, "it has more than 500 scans, more than any picture needs");
 }
 
 }  // namespace

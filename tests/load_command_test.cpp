@@ -1,6 +1,7 @@
 #include "imaging/load_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -256,14 +257,27 @@ INSTANTIATE_TEST_SUITE_P(
                       p, 3000, 1865, 1, [](int, int) { return Rgb{}; }, 10);
                 },
                 "Out of memory!", "Image Size Error!"},
-        Refusal{"pcx_that_cannot_be_read_whole", "folder.pcx",
+        Refusal{"folder_is_not_a_regular_file", "folder.pcx",
                 [](auto& p) { std::filesystem::create_directory(p); },
-                "\r\nCannot load folder.pcx: cannot read the whole file\r\n", ""},
-        Refusal{
-            "unknown_ending", "picture.png", [](auto& p) { Put(p, PcxBytes(300)); },
-            "\r\nCannot load picture.png: its name does not end in .pcx, .bmp, .jpg or .jpeg\r\n",
-            ""}),
+                "\r\nCannot load folder.pcx: not a regular file\r\n", ""},
+        Refusal{"fifo_is_not_a_regular_file", "pipe.bmp",
+                [](auto& p) { ::mkfifo(p.c_str(), 0600); },
+                "\r\nCannot load pipe.bmp: not a regular file\r\n", ""},
+        Refusal{"unknown_ending", "picture.gif", [](auto& p) { Put(p, PcxBytes(300)); },
+                "\r\nCannot load picture.gif: its name does not end in .pcx, .bmp, .jpg, .jpeg "
+                "or .png\r\n",
+                ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadCommand, ADamagedJpegIsTakenWithItsWarningInTheLog) {
+  testing_support::WriteCutJpeg(dir_.Path("cut.jpg"));
+  const LoadOutcome run = Load(image_, {dir_.Path("cut.jpg")});
+  EXPECT_EQ(run.result.accepted, 1);
+  EXPECT_TRUE(run.messages.empty());
+  EXPECT_NE(run.log.find("\n0      cut.jpg "), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("\nWarning: cut.jpg: Premature end of JPEG file\n"), std::string::npos)
+      << run.log;
+}
 
 TEST_F(LoadCommand, FileNotFoundEndsTheRunWithWhatWasAccepted) {
   const std::string good = File("good.pcx", PcxBytes(50));
@@ -320,7 +334,9 @@ TEST(ImageFileType, ComesFromTheEndOfTheName) {
       {"photo.jpg", ImageFileType::Jpeg},
       {"photo.JPEG", ImageFileType::Jpeg},
       {"nodotbmp", ImageFileType::Bmp},
-      {"a.png", std::nullopt},
+      {"a.png", ImageFileType::Png},
+      {"LOGO.PNG", ImageFileType::Png},
+      {"a.gif", std::nullopt},
       {"a.jpe", std::nullopt},
       {"pcx.txt", std::nullopt},
       {"", std::nullopt}};

@@ -44,6 +44,25 @@ TEST(LogoSlots, NameColumnHoldsShortNamesAndShowsLongOnesWhole) {
   EXPECT_EQ(ListingLine({0, "x", 1, 1, 0})[1].size(), 30u);
 }
 
+// A line stays a line: control characters in a name show escaped, everything else (a
+// backslash, the bytes of a Japanese name) as it is.
+TEST(LogoSlots, ControlCharactersInANameShowEscaped) {
+  const std::pair<std::string, std::string> names[] = {
+      {"two\nlines.pcx", "two\\nlines.pcx"},
+      {"cr\r.bmp", "cr\\r.bmp"},
+      {"tab\there.jpg", "tab\\there.jpg"},
+      {"bell\x07.pcx", "bell\\x07.pcx"},
+      {"esc\x1b[31m.bmp", "esc\\x1b[31m.bmp"},
+      {"del\x7f.pcx", "del\\x7f.pcx"},
+      {"back\\slash.pcx", "back\\slash.pcx"},
+      {"\xe3\x83\xad\xe3\x82\xb4.bmp", "\xe3\x83\xad\xe3\x82\xb4.bmp"},
+  };
+  for (const auto& [name, shown] : names) {
+    const std::string column = ListingLine({0, name, 1, 1, 0})[1];
+    EXPECT_EQ(column.substr(0, column.find_last_not_of(' ') + 1), shown) << shown;
+  }
+}
+
 TEST(LogoSlots, TailGivesTotalAndChecksumHighByteFirst) {
   const uint8_t logo[4] = {0x0A, 0x05, 0x01, 0x01};
   const std::array<uint8_t, 2> sum = ComputeChecksum(logo, 4);

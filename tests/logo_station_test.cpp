@@ -10,7 +10,10 @@
 #include <functional>
 #include <future>
 
+#include "config/paper_settings.h"
 #include "config/settings_store.h"
+#include "imaging/load_command.h"
+#include "imaging/pcx_reader.h"
 #include "protocol/command_bytes.h"
 #include "protocol/download_run.h"
 #include "support/config_home.h"
@@ -47,17 +50,20 @@ class LogoStationTest : public testing::Test {
     ASSERT_TRUE(station->port().connected()) << host.Log();
   }
 
+  // A distinct picture file, written on first use.
+  std::string LogoFile(int i) {
+    const std::string path = scratch.Path("logo" + std::to_string(i) + ".bmp");
+    WriteBytes(path, Bmp24(64 + 8 * i, 24, [i](int x, int y) {
+                 const uint8_t v = ((x / (i + 2) + y) % 3) ? 255 : 0;
+                 return Rgb{v, v, v};
+               }));
+    return path;
+  }
+
   // Loads `count` distinct logos through the load command.
   void Load(int count) {
     questions.files.clear();
-    for (int i = 0; i < count; ++i) {
-      const std::string path = scratch.Path("logo" + std::to_string(i) + ".bmp");
-      WriteBytes(path, Bmp24(64 + 8 * i, 24, [i](int x, int y) {
-                   const uint8_t v = ((x / (i + 2) + y) % 3) ? 255 : 0;
-                   return Rgb{v, v, v};
-                 }));
-      questions.files.push_back(path);
-    }
+    for (int i = 0; i < count; ++i) questions.files.push_back(LogoFile(i));
     station->LoadImageFile();
     ASSERT_EQ(station->image().lastIndex, count - 1) << host.Log();
   }
@@ -151,6 +157,13 @@ void ConnectedAfterRun(LogoStationTest& t) {
   t.Connect();
   AfterRun(t);
 }
+// `count` logos loaded after a completed run, with the port open.
+template <int count>
+void LoadedAfterRun(LogoStationTest& t) {
+  t.Connect();
+  t.Load(count);
+  AfterRun(t);
+}
 void AcceptPort(LogoStationTest& t, uint8_t port) {
   t.questions.newConnection = [port](NewConnectionForm& form) {
     for (size_t i = 0; i < form.portItems.size(); ++i) {
@@ -234,6 +247,63 @@ const TransitionCase kTransitions[] = {
      {0, 1, 1, 1, 1, 0},
      0,
      true},
+    {"remove_leaving_one_keeps_test_print",
+     LoadedAfterRun<2>,
+     [](LogoStationTest& t) { EXPECT_TRUE(t.station->RemoveLogo(0)); },
+     {0, 1, 1, 1, 1, 1},
+     1,
+     true},
+    {"remove_leaving_two_withdraws_it",
+     LoadedAfterRun<3>,
+     [](LogoStationTest& t) { EXPECT_TRUE(t.station->RemoveLogo(2)); },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"remove_of_the_last_logo_withdraws_it",
+     LoadedAfterRun<1>,
+     [](LogoStationTest& t) { EXPECT_TRUE(t.station->RemoveLogo(0)); },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"move_withdraws_it",
+     LoadedAfterRun<2>,
+     [](LogoStationTest& t) { EXPECT_TRUE(t.station->MoveLogo(1, 0)); },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"move_in_place_changes_nothing",
+     LoadedAfterRun<2>,
+     [](LogoStationTest& t) { EXPECT_FALSE(t.station->MoveLogo(1, 1)); },
+     {0, 1, 1, 1, 1, 1},
+     1,
+     true},
+    {"drop_of_one_file_keeps_test_print",
+     ConnectedAfterRun,
+     [](LogoStationTest& t) { EXPECT_TRUE(t.station->LoadFiles({t.LogoFile(0)})); },
+     {0, 1, 1, 1, 1, 1},
+     1,
+     true},
+    {"drop_of_two_files_withdraws_it",
+     ConnectedAfterRun,
+     [](LogoStationTest& t) {
+       EXPECT_TRUE(t.station->LoadFiles({t.LogoFile(0), t.LogoFile(1)}));
+     },
+     {0, 1, 1, 1, 1, 0},
+     0,
+     true},
+    {"edits_refused_while_a_download_runs",
+     [](LogoStationTest& t) {
+       t.Connect();
+       t.Load(2);
+       t.station->Download();
+     },
+     [](LogoStationTest& t) {
+       EXPECT_FALSE(t.station->RemoveLogo(0));
+       EXPECT_FALSE(t.station->MoveLogo(0, 1));
+       EXPECT_FALSE(t.station->LoadFiles({t.LogoFile(0)}));
+       EXPECT_EQ(t.station->image().lastIndex, 1);
+     },
+     kDownloadRunningPattern, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StationTransitionTest, testing::ValuesIn(kTransitions),
@@ -251,6 +321,102 @@ TEST_F(LogoStationTest, NewConnectionOfferedTheStoredPortNotTheOneInMemory) {
   };
   station->NewConnection();
   EXPECT_EQ(preselected, 8u);
+}
+
+// ---- the Logos panel's edits ----
+
+// The listing and image that a load of `files` in this order makes.
+struct FreshLoad {
+  std::string log;
+  std::string image;
+};
+FreshLoad LoadOf(const std::vector<std::string>& files) {
+  DownloadImage image;
+  RecordingHost host;
+  ScriptedQuestions questions;
+  questions.files = files;
+  LoadImageFiles(image, host, questions);
+  return {host.Log(), AsText({image.area.get(), image.length})};
+}
+
+TEST_F(LogoStationTest, RemoveAndMovePackAndListAsALoadInTheNewOrder) {
+  Load(4);
+  const std::vector<std::string> f{LogoFile(0), LogoFile(1), LogoFile(2), LogoFile(3)};
+  const uint64_t loadedVersion = station->logosVersion();
+
+  size_t logged = host.Log().size();
+  ASSERT_TRUE(station->MoveLogo(3, 0));
+  EXPECT_EQ(host.Log().substr(logged), LoadOf({f[3], f[0], f[1], f[2]}).log);
+  EXPECT_EQ(ImageBytes(), LoadOf({f[3], f[0], f[1], f[2]}).image);
+  EXPECT_EQ(station->logos()[0].name, "logo3.bmp");
+
+  logged = host.Log().size();
+  ASSERT_TRUE(station->RemoveLogo(2));
+  EXPECT_EQ(host.Log().substr(logged), LoadOf({f[3], f[0], f[2]}).log);
+  EXPECT_EQ(ImageBytes(), LoadOf({f[3], f[0], f[2]}).image);
+
+  logged = host.Log().size();
+  ASSERT_TRUE(station->MoveLogo(0, 2));
+  EXPECT_EQ(host.Log().substr(logged), LoadOf({f[0], f[2], f[3]}).log);
+  EXPECT_EQ(ImageBytes(), LoadOf({f[0], f[2], f[3]}).image);
+  EXPECT_EQ(station->image().lastIndex, 2);
+  EXPECT_EQ(station->logosVersion(), loadedVersion + 3);
+}
+
+TEST_F(LogoStationTest, EditsOutOfRangeChangeNothing) {
+  Load(2);
+  const std::string log = host.Log();
+  const std::string image = ImageBytes();
+  const uint64_t version = station->logosVersion();
+  EXPECT_FALSE(station->RemoveLogo(-1));
+  EXPECT_FALSE(station->RemoveLogo(2));
+  EXPECT_FALSE(station->MoveLogo(0, 2));
+  EXPECT_FALSE(station->MoveLogo(-1, 0));
+  EXPECT_FALSE(station->MoveLogo(0, 0));
+  EXPECT_EQ(host.Log(), log);
+  EXPECT_EQ(ImageBytes(), image);
+  EXPECT_EQ(station->logosVersion(), version);
+}
+
+TEST_F(LogoStationTest, DroppedFilesLoadAsIfChosenOneAfterAnother) {
+  const std::string refused = scratch.Path("notes.txt");
+  WriteBytes(refused, Bytes{'h', 'i'});
+  const std::vector<std::string> dropped{LogoFile(2), refused, LogoFile(0)};
+  ASSERT_TRUE(station->LoadFiles(dropped));
+  EXPECT_EQ(host.Log(), LoadOf(dropped).log);
+  EXPECT_EQ(ImageBytes(), LoadOf(dropped).image);
+  ASSERT_EQ(questions.Messages().size(), 1u);
+  EXPECT_NE(questions.Messages()[0].find("Cannot load notes.txt"), std::string::npos);
+  ASSERT_EQ(station->logos().size(), 2u);
+  EXPECT_EQ(station->logos()[1].name, "logo0.bmp");
+
+  // The load's limit holds for drops too: the 61st file is not taken.
+  const std::vector<std::string> many(61, LogoFile(1));
+  ASSERT_TRUE(station->LoadFiles(many));
+  EXPECT_EQ(station->image().lastIndex, 59);
+  EXPECT_EQ(questions.Messages().back(), "Up to 60 logos can be registered.");
+}
+
+TEST_F(LogoStationTest, PaperSettingsComeFromTheFileAndChangingThemSavesThem) {
+  ASSERT_TRUE(SavePaperSettings({70, true}));
+  LogoStation fromFile(StationServices{host, timers, progress, questions});
+  EXPECT_EQ(fromFile.paper(), (PaperSettings{70, true}));
+  EXPECT_EQ(station->paper(), PaperSettings{});  // built before the file said so
+
+  ASSERT_TRUE(station->ChangePaper({66, true}));
+  EXPECT_EQ(LoadPaperSettings(), (PaperSettings{66, true}));
+  Load(3);  // 64, 72 and 80 dots wide: the two wider ones are fitted
+  ASSERT_EQ(station->logos().size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(PcxDotSize(station->logos()[i].pcx).width, i == 0 ? 64u : 66u) << i;
+
+  // A width set for this run only is not saved, and the next load keeps picture sizes.
+  station->paper() = {60, false};
+  ASSERT_TRUE(station->LoadFiles({LogoFile(2)}));
+  ASSERT_EQ(station->logos().size(), 1u);
+  EXPECT_EQ(PcxDotSize(station->logos()[0].pcx).width, 80u);
+  EXPECT_NE(host.Log().find("! wider than the paper (80 > 60 dots)"), std::string::npos);
+  EXPECT_EQ(LoadPaperSettings(), (PaperSettings{66, true}));
 }
 
 // ---- whole runs over the pseudo-terminal ----

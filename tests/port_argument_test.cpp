@@ -94,5 +94,22 @@ TEST_F(ApplyPort, ADeviceIsShownUnderItsPortNumberWhenTheListHasOne) {
   EXPECT_EQ(session.OpenPort(), 1) << session.lastOpenError();
 }
 
+// A device that the port list does not number is called by its path, not by the stored
+// COMn, in every line that names the port.
+TEST_F(ApplyPort, ADeviceOutsideThePortListIsNamedByItsPath) {
+  const std::string device = printer.devicePath();
+  ApplyPortArgument(PortArgument{std::nullopt, device}, session);
+  ASSERT_EQ(session.OpenPort(), 1) << session.lastOpenError();
+  EXPECT_EQ(host.PaneTexts(1).back(), "Base " + device + ",57600,8,0,0");
+  printer.HangUp();
+  ASSERT_TRUE(testing_support::WaitFor([&] { return !session.connected(); }));
+  EXPECT_EQ(host.Log(), "Connection success " + device + ",57600,8,0,0\nConnection lost " + device +
+                            " (" + device + ": the device hung up)\n");
+  ApplyPortArgument(PortArgument{std::nullopt, "/no/such/device"}, session);
+  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_TRUE(host.Log().ends_with("\nConnection failure /no/such/device,57600,8,0,0\n"))
+      << host.Log();
+}
+
 }  // namespace
 }  // namespace lorvane::cli

@@ -9,8 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "support/config_home.h"
+#include "support/image_fixtures.h"
+#include "support/path_fixtures.h"
 
 namespace lorvane {
 namespace {
@@ -102,6 +106,77 @@ TEST_F(PortListTest, ADamagedNumbersFileIsReadForWhatItHolds) {
       << "COM7=/dev/ttyS0\nrubbish\nCOM7=/dev/ttyACM0\nCOM300=/dev/ttyUSB9\n";
   EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
                              "COM7  /dev/ttyS0"}));
+}
+
+// A numbers file that cannot be read: the devices get numbers for this run, and the file
+// is left exactly as it was, so its stored numbers are never lost.
+struct UnreadableNumbers {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+class UnreadableNumbersFile : public PortListTest,
+                              public ::testing::WithParamInterface<UnreadableNumbers> {};
+
+TEST_P(UnreadableNumbersFile, IsNeverRewritten) {
+  const std::string& path = sources.numbersFile;
+  GetParam().make(path);
+  const struct stat before = testing_support::LinkStat(path);
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  /dev/ttyS0",
+                             "COM3  " + sources.byIdFolder + kUsbById}));
+  const struct stat after = testing_support::LinkStat(path);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(home.path())) ++entries;
+  EXPECT_EQ(entries, 3u) << "sys, dev and the numbers file: no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableNumbersFile,
+    ::testing::Values(
+        UnreadableNumbers{"link_to_itself", [](const std::string& p) { fs::create_symlink(p, p); }},
+        UnreadableNumbers{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }},
+        UnreadableNumbers{"folder", [](const std::string& p) { fs::create_directory(p); }},
+        // Far larger than 255 numbers could ever need: refused whole, not read in part.
+        UnreadableNumbers{"eight_mebibytes",
+                          [](const std::string& p) {
+                            const std::string line = "COM7=/dev/ttyS0\n";
+                            testing_support::WriteSparseFile(
+                                p, {reinterpret_cast<const uint8_t*>(line.data()), line.size()},
+                                8u << 20);
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortListTest, ANumbersFileOver64KiBIsReadWhole) {
+  std::string text;
+  while (text.size() < 100 * 1024) text += "# a note that somebody left in the file, kept long\n";
+  text += "COM7=/dev/ttyS0\n";
+  std::ofstream(sources.numbersFile) << text;
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
+                             "COM7  /dev/ttyS0"}));
+  std::ifstream saved(sources.numbersFile);
+  const std::string after((std::istreambuf_iterator<char>(saved)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_NE(after.find("COM7=/dev/ttyS0\n"), std::string::npos) << "saved shortened";
+}
+
+TEST_F(PortListTest, EnvironmentEntriesAreForThisRunOnlyAndNeverSaved) {
+  sources.serialComm = "COM9=/dev/ttyS0;COM12=/dev/pts/3";
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
+                             "COM9  /dev/ttyS0", "COM12  /dev/pts/3"}));
+  std::ifstream saved(sources.numbersFile);
+  const std::string after((std::istreambuf_iterator<char>(saved)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_EQ(after.find("/dev/ttyS0"), std::string::npos) << after;
+  EXPECT_EQ(after.find("/dev/pts/3"), std::string::npos) << after;
+  // Without the environment the device takes a number of its own, kept from then on.
+  sources.serialComm.clear();
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
+                             "COM3  /dev/ttyS0"}));
 }
 
 TEST(ParseSerialComm, KeepsWellFormedEntriesInOrder) {

@@ -4,21 +4,26 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "config/settings_store.h"
+#include "protocol/command_bytes.h"
+#include "support/cli_run.h"
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
+#include "support/path_fixtures.h"
 #include "support/protocol_fakes.h"
 
 extern char** environ;
@@ -28,13 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_support;
-
-// Where the symbolic link `path` points; empty when it is not a link.
-std::string LinkTarget(const std::string& path) {
-  char target[4096];
-  const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-  return n > 0 ? std::string(target, size_t(n)) : std::string();
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,38 +81,21 @@ class Child {
   pid_t pid_ = -1;
 };
 
+// The device side of the emulator's line, raw, for a test that speaks to it byte by byte.
+int OpenRawLine(const std::string& device) {
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  termios raw{};
+  if (line >= 0 && ::tcgetattr(line, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(line, TCSANOW, &raw);
+  }
+  return line;
+}
+
 struct CliResult {
   int status;
   std::string out, err;
 };
-
-// One-bit picture of a PNG: true for a black dot. Empty when the file cannot be read.
-std::vector<std::vector<bool>> PngDots(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
-  std::vector<std::vector<bool>> dots(image.height, std::vector<bool>(image.width));
-  for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
-  return dots;
-}
-
-// The same for a PCX logo: PCX bit 0 is a black dot.
-std::vector<std::vector<bool>> PcxDots(const Bytes& pcx) {
-  const auto rows = PcxRasterRows(pcx);
-  if (!rows) return {};
-  const int width = (pcx[8] | pcx[9] << 8) + 1;
-  std::vector<std::vector<bool>> dots;
-  for (const Bytes& row : *rows) {
-    std::vector<bool> line(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) line[size_t(x)] = !(row[size_t(x / 8)] & (0x80 >> (x % 8)));
-    dots.push_back(line);
-  }
-  return dots;
-}
 
 class PrinterSimTest : public testing::Test {
  protected:
@@ -187,7 +168,7 @@ class PrinterSimTest : public testing::Test {
   std::vector<std::vector<bool>> ConvertedDots(int index) {
     const std::string pcx = scratch.Path("logo" + std::to_string(index) + ".pcx");
     EXPECT_EQ(Cli({"convert", images[size_t(index)], pcx}).status, 0);
-    return PcxDots(ReadBytes(pcx));
+    return PcxLogoDots(ReadBytes(pcx));
   }
 
   ScopedConfigHome config;
@@ -234,9 +215,43 @@ TEST_F(PrinterSimTest, DownloadIsConfirmedByThePrinterAndEveryLogoPrints) {
   const int logoOf[] = {0, 1, 2, 1};
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(files[i], PrintsFolder() + "/" + names[i]);
-    const auto dots = PngDots(files[i]);
+    const auto dots = PngFileDots(ReadBytes(files[i]));
     ASSERT_FALSE(dots.empty()) << files[i];
     EXPECT_EQ(dots, ConvertedDots(logoOf[i])) << files[i] << " does not show its logo";
+  }
+}
+
+// What the printer prints is what the preview showed: a transparent PNG, a picture fitted
+// to the width, a bitmap and a PCX logo wider than the width, downloaded with --width and
+// printed, each printed PNG the very bytes of `lorvane-cli preview` of its file.
+TEST_F(PrinterSimTest, EveryPrintedLogoIsThePreviewOfItsFile) {
+  const auto colour = [](int x, int y) {
+    return Rgb{uint8_t(x * 3), uint8_t(200 - y), uint8_t((x * y) & 0xFF)};
+  };
+  const std::vector<std::string> files{scratch.Path("clear.png"), scratch.Path("wide.png"),
+                                       images[0], scratch.Path("wide.pcx")};
+  WriteBytes(files[0], PngBytes(90, 40, PngForm{6, 8}, colour,
+                                [](int x, int y) { return uint8_t((x + y) % 3 ? 255 : x); }));
+  WriteBytes(files[1], PngBytes(700, 90, PngForm{2, 16, true}, colour));
+  WriteBytes(files[3], LogoOfFile(images[2]));  // 448 dots, never scaled
+
+  const std::string device = StartSim();
+  std::vector<std::string> args{"download", "--device", device, "--width", "400", "--print"};
+  args.insert(args.end(), files.begin(), files.end());
+  const CliResult run = Cli(args);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("wide.pcx                      "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("! wider than the paper (448 > 400 dots)\n"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return PrintedFiles().size() == files.size(); }, 10s)) << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+  EXPECT_NE(sim->Err().find("  logo 1: 400 x 51 dots"), std::string::npos) << sim->Err();
+
+  const std::vector<std::string> printed = PrintedFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string preview = scratch.Path("preview" + std::to_string(i) + ".png");
+    const CliResult shown = Cli({"preview", files[i], preview, "--width", "400"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(ReadBytes(printed[i]), ReadBytes(preview)) << files[i];
   }
 }
 
@@ -246,12 +261,8 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   const std::string link = scratch.Path("printer");
   const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
   EXPECT_EQ(LinkTarget(link), device);
-  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int line = OpenRawLine(device);
   ASSERT_GE(line, 0);
-  termios raw{};
-  ::tcgetattr(line, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(line, TCSANOW, &raw);
   const auto send = [&](const Bytes& bytes) {
     ASSERT_EQ(::write(line, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   };
@@ -303,6 +314,150 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   EXPECT_NE(log.find("no traffic for 1 s, exiting"), std::string::npos) << log;
   EXPECT_TRUE(PrintedFiles().empty());
   EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+}
+
+// A FIFO where the settings file should be used to block download and test-print for good;
+// they now run with the default settings.
+TEST_F(PrinterSimTest, AFifoInPlaceOfTheSettingsFileDoesNotBlock) {
+  const std::string folder = config.path() + "/TarvikSystems";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((folder + "/TKFw_Download.conf").c_str(), 0600), 0);
+  const std::string device = StartSim();
+  const CliConditions soon = CliConditions().Deadline(30s);
+  const CliOutcome load = RunCliIn(scratch, {"download", "--device", device, images[0]}, soon);
+  EXPECT_EQ(load.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(load.status, 0) << load.err;
+  const CliOutcome print = RunCliIn(scratch, {"test-print", "--device", device, "0"}, soon);
+  EXPECT_EQ(print.signal, 0) << "still waiting at the deadline";
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_TRUE(WaitFor([&] { return PrintedFiles().size() == 1; }, 10s)) << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+}
+
+// `| head -n1`: the reader of the log has gone. The log is dropped, the download goes on and
+// the exit status tells how it ended.
+TEST_F(PrinterSimTest, AClosedStandardOutputDoesNotStopTheDownload) {
+  const std::string device = StartSim();
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), images.begin(), images.end());
+  const CliOutcome run = RunCliIn(scratch, args, CliConditions().CloseStdout());
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("; 3 logo(s) stored") != std::string::npos; }, 20s))
+      << sim->Err();
+  EXPECT_EQ(StopSim(), 0);
+}
+
+// Every exit status 1 of a download says why on standard error, a refusal and a time-out
+// included.
+struct EndingCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::string says;
+};
+
+class DownloadEnding : public PrinterSimTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(DownloadEnding, ExitOneSaysWhyOnStandardError) {
+  const std::string device = StartSim(GetParam().simArgs);
+  const CliResult run = Cli({"download", "--device", device, images[0]});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lorvane-cli download: " + GetParam().says + "\n");
+  EXPECT_EQ(StopSim(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DownloadEnding,
+    testing::Values(EndingCase{"refused_with_a_dot",
+                               {"--dot"},
+                               "the printer refused the download ('.'); nothing was stored"},
+                    EndingCase{"no_answer",
+                               {"--no-answer", "query"},
+                               "the printer did not answer in time; nothing was stored"}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// Values no run could use are refused at once with the reason (inf seconds used to make an
+// emulator that never quit).
+TEST_F(PrinterSimTest, NumbersOutOfRangeAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"--idle-exit", "inf"},       {"--idle-exit", "1e308"}, {"--idle-exit", "nan"},
+      {"--idle-exit", "0"},         {"--idle-exit", "-5"},    {"--throttle", "0"},
+      {"--throttle", "4294967295"}, {"--throttle", "9600.5"}, {"--hangup-after", "-1"},
+      {"--hangup-after", "1e3"},
+  };
+  for (const auto& [option, value] : refused) {
+    Child run({LORVANE_SIM_PATH, "--out", PrintsFolder(), option, value}, scratch.Path("o"),
+              scratch.Path("e"));
+    EXPECT_EQ(run.Wait(10s), 2) << option << " " << value;
+    EXPECT_TRUE(run.Err().starts_with("lorvane-printer-sim: bad value '" + value + "' for " +
+                                      option + " ("))
+        << run.Err();
+  }
+}
+
+// --link takes a free path, or replaces a link to a pseudo-terminal that an earlier run left;
+// anything else stays as it is and the emulator does not start.
+TEST_F(PrinterSimTest, LinkReplacesOnlyAnEarlierRunsLink) {
+  const std::string link = scratch.Path("printer");
+  struct Taken {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Taken taken[] = {
+      {"a file",
+       [&] {
+         WriteBytes(link, Bytes{'k', 'e', 'e', 'p'});
+       }},
+      {"a link to a file", [&] { ::symlink("notes.txt", link.c_str()); }},
+      {"a folder", [&] { ::mkdir(link.c_str(), 0700); }},
+  };
+  for (const Taken& t : taken) {
+    std::filesystem::remove_all(link);
+    t.make();
+    const struct stat before = LinkStat(link);
+    Child run({LORVANE_SIM_PATH, "--out", PrintsFolder(), "--link", link}, scratch.Path("o"),
+              scratch.Path("e"));
+    EXPECT_EQ(run.Wait(10s), 1) << t.what;
+    EXPECT_NE(run.Err().find("--link " + link + ": "), std::string::npos) << run.Err();
+    EXPECT_EQ(LinkStat(link).st_ino, before.st_ino) << t.what;
+    EXPECT_EQ(LinkStat(link).st_mode, before.st_mode) << t.what;
+  }
+  std::filesystem::remove_all(link);
+  ::symlink("/dev/pts/4095", link.c_str());  // left by a run that was killed
+  WriteBytes(link + ".new", Bytes{'m', 'i', 'n', 'e'});
+  const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
+  EXPECT_EQ(LinkTarget(link), device);
+  EXPECT_EQ(sim->Wait(20s), 0);
+  EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+  EXPECT_EQ(ReadBytes(link + ".new"), (Bytes{'m', 'i', 'n', 'e'})) << "a file of someone else's";
+}
+
+// A flood of print requests: each logo prints once a request, and requests beyond a few a
+// second are dropped, so a runaway program cannot fill the disk with PNG files.
+TEST_F(PrinterSimTest, PrintRequestsAreCapped) {
+  const std::string device = StartSim();
+  ASSERT_EQ(Cli({"download", "--device", device, images[0]}).status, 0);
+  const int line = OpenRawLine(device);
+  ASSERT_GE(line, 0);
+  Bytes burst(kPrintRequestTitle.begin(), kPrintRequestTitle.end());
+  for (int i = 0; i < 40; ++i) {
+    const auto record = PrintRecord(0);
+    burst.insert(burst.end(), record.begin(), record.end());
+  }
+  burst.insert(burst.end(), kPrintRequestEnd.begin(), kPrintRequestEnd.end());
+  for (int i = 0; i < 100; ++i) {
+    const auto packet = PrintPacket(0);
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  ASSERT_EQ(::write(line, burst.data(), burst.size()), ssize_t(burst.size()));
+  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("dropped") != std::string::npos; }, 10s))
+      << sim->Err();
+  ::close(line);
+  EXPECT_EQ(StopSim(), 0);
+  EXPECT_NE(sim->Err().find("print request for 1 logo(s)"), std::string::npos) << sim->Err();
+  EXPECT_LE(PrintedFiles().size(), 10u);
+  EXPECT_GE(PrintedFiles().size(), 1u);
 }
 
 struct FaultCase {
@@ -375,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--hangup-after", "100"},
                   {},
                   1,
-                  {"\nConnection lost COM", "Download failed: ", " of 8192 bytes sent\n"},
+                  {"\nConnection lost /dev/pts/", "Download failed: ", " of 8192 bytes sent\n"},
                   {"Download End"},
                   "hanging up after 100 data bytes",
                   true},
@@ -391,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--xoff-after", "100"},
                   {"--model", "other", "--stall-limit", "1"},
                   1,
-                  {"Connection success COM1,57600,",
+                  {"Connection success /dev/pts/", ",57600,8,",
                    "\nThe printer stopped reading: no byte moved for 1 s\n",
                    "Download failed: ", " of 40960 bytes sent\n"},
                   {"Download End"},
@@ -400,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--split-answer", "--model", "TEST-9"},
                   {"--model", "other", "--no-print"},
                   0,
-                  {"Connection success COM1,57600,", "***Model Name : TEST-9_***",
+                  {"Connection success /dev/pts/", ",57600,8,", "***Model Name : TEST-9_***",
                    "<<<<<<    Download End\n"},
                   {},
                   "checksum matched"},

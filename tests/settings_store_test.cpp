@@ -15,7 +15,9 @@
 #include <map>
 #include <sstream>
 
+#include "support/child_process.h"
 #include "support/config_home.h"
+#include "support/path_fixtures.h"
 
 namespace lorvane {
 namespace {
@@ -133,6 +135,27 @@ TEST_F(SettingsStoreTest, AnUnreadableFileReadsAsDefaultsAndIsNotOverwritten) {
   EXPECT_NE(error.find("TKFw_Download.conf"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 2), 0);
+}
+
+// A FIFO in place of the file: read as defaults at once, never opened to wait for a writer
+// (that used to block download and test-print for good), and never replaced by a save.
+TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileReadsAsDefaultsAndIsKept) {
+  fs::create_directories(fs::path(file()).parent_path());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  const testing_support::ChildEnd end = testing_support::RunInChild(
+      [] {
+        ConnectionSettings s;
+        s.baudRate = 1;
+        LoadConnectionSettings(s);
+        if (s.baudRate != 57600u) return 1;
+        if (ReadSettingValue(kSerialSubkey, "PORT", 9) != 9u) return 2;
+        if (SaveConnectionSettings(s) || WriteSettingValue(kSerialSubkey, "PORT", 2) != 0) return 3;
+        return 0;
+      },
+      std::chrono::seconds(10));
+  EXPECT_EQ(end.signal, 0) << "still waiting on the FIFO at the deadline";
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_TRUE(S_ISFIFO(testing_support::LinkStat(file()).st_mode));
 }
 
 TEST_F(SettingsStoreTest, SaveWritesAllValuesInThreeSections) {

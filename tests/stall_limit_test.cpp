@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 struct LimitCase {
   const char* name;
   std::vector<std::string> args;
-  OptionRead read;
+  OptionTaken read;
   std::optional<std::chrono::milliseconds> limit;  // when taken
 };
 
@@ -28,23 +28,25 @@ TEST_P(StallLimitOption, ReadsSecondsOrRefusesTheValue) {
   std::string error;
   EXPECT_EQ(ReadStallLimit(c.args, i, limit, error), c.read);
   EXPECT_EQ(limit, c.limit.value_or(kDefaultStallLimit)) << "unchanged unless taken";
-  EXPECT_EQ(i, c.read == OptionRead::kTaken ? 1u : 0u) << "on the value once taken";
-  EXPECT_EQ(error.empty(), c.read != OptionRead::kBad);
+  EXPECT_EQ(i, c.read == OptionTaken::kYes ? c.args.size() - 1 : 0u) << "on its last argument";
+  EXPECT_EQ(error.empty(), c.read != OptionTaken::kBad);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StallLimitOption,
     testing::Values(
-        LimitCase{"whole_seconds", {"--stall-limit", "30"}, OptionRead::kTaken, 30s},
-        LimitCase{"none", {"--stall-limit", "0"}, OptionRead::kTaken, 0ms},
-        LimitCase{"half_a_second", {"--stall-limit", "0.5"}, OptionRead::kTaken, 500ms},
-        LimitCase{"under_a_millisecond", {"--stall-limit", "0.0001"}, OptionRead::kTaken, 1ms},
-        LimitCase{"negative", {"--stall-limit", "-1"}, OptionRead::kBad, std::nullopt},
-        LimitCase{"not_a_number", {"--stall-limit", "soon"}, OptionRead::kBad, std::nullopt},
-        LimitCase{"trailing_text", {"--stall-limit", "5s"}, OptionRead::kBad, std::nullopt},
-        LimitCase{"beyond_any_use", {"--stall-limit", "1e9"}, OptionRead::kBad, std::nullopt},
-        LimitCase{"no_value", {"--stall-limit"}, OptionRead::kBad, std::nullopt},
-        LimitCase{"another_option", {"--print"}, OptionRead::kNotThisOption, std::nullopt}),
+        LimitCase{"whole_seconds", {"--stall-limit", "30"}, OptionTaken::kYes, 30s},
+        LimitCase{"none", {"--stall-limit", "0"}, OptionTaken::kYes, 0ms},
+        LimitCase{"half_a_second", {"--stall-limit", "0.5"}, OptionTaken::kYes, 500ms},
+        LimitCase{"under_a_millisecond", {"--stall-limit", "0.0001"}, OptionTaken::kYes, 1ms},
+        LimitCase{"negative", {"--stall-limit", "-1"}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"not_a_number", {"--stall-limit", "soon"}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"trailing_text", {"--stall-limit", "5s"}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"beyond_any_use", {"--stall-limit", "1e9"}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"joined_value", {"--stall-limit=2.5"}, OptionTaken::kYes, 2500ms},
+        LimitCase{"no_value", {"--stall-limit"}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"empty_joined_value", {"--stall-limit="}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"another_option", {"--print"}, OptionTaken::kNo, std::nullopt}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

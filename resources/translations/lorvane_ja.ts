@@ -91,6 +91,10 @@
         <source>Toolbar</source>
         <translation>ツールバー</translation>
     </message>
+    <message>
+        <source>&amp;Logos</source>
+        <translation>ロゴ一覧(&amp;L)</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::app::CNewConnectionDlg</name>
@@ -208,6 +212,106 @@
     </message>
 </context>
 <context>
+    <name>lorvane::app::LogosPanel</name>
+    <message>
+        <source>Logos</source>
+        <translation>ロゴ一覧</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>ロゴ</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>%1 x %2 dots
+%3 x %4 mm</source>
+        <translation>%1 x %2 ドット
+%3 x %4 mm</translation>
+    </message>
+    <message>
+        <source>Blocks</source>
+        <translation>ブロック</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>用紙</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>%1 / %2 dots</source>
+        <translation>%1 / %2 ドット</translation>
+    </message>
+    <message>
+        <source>Number of dots</source>
+        <translation>ドット数を指定</translation>
+    </message>
+    <message>
+        <source> dots</source>
+        <translation> ドット</translation>
+    </message>
+    <message>
+        <source>Fit pictures to the paper</source>
+        <translation>画像を用紙幅に合わせる</translation>
+    </message>
+    <message>
+        <source>Paper width:</source>
+        <translation>用紙幅：</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>上へ</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>下へ</translation>
+    </message>
+    <message>
+        <source>Wider than the paper</source>
+        <translation>用紙幅を超えています</translation>
+    </message>
+    <message>
+        <source>%1 dots on paper %2 dots wide: the printer cuts it off</source>
+        <translation>%1 ドット（用紙幅 %2 ドット）：用紙からはみ出す部分は印字されません</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::app::LogoViewDlg</name>
+    <message>
+        <source>Logo %1</source>
+        <translation>ロゴ %1</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>実寸表示</translation>
+    </message>
+</context>
+<context>
     <name>lorvane::app::Commands</name>
     <message>
         <source>Set Printer Mode</source>
@@ -288,6 +392,12 @@ Toggle ToolBar</translation>
 Toggle StatusBar</source>
         <translation>ステータスバーの表示/非表示
 Toggle StatusBar</translation>
+    </message>
+    <message>
+        <source>Show or hide the loaded logos, their order and the paper width
+Logos</source>
+        <translation>読み込んだロゴの一覧、順番と用紙幅の表示/非表示
+Logos</translation>
     </message>
 </context>
 <context>

@@ -12,11 +12,15 @@
 
 #include "app/about_dlg.h"
 #include "app/core_texts.h"
+#include "app/file_drop.h"
 #include "app/lock_keys.h"
 #include "app/log_document.h"
+#include "app/logo_list.h"
+#include "app/logos_panel.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
+#include "config/paper_settings.h"
 
 namespace lorvane::app {
 
@@ -39,6 +43,7 @@ bool Application::InitInstance(const QString& fileArgument) {
   frame_->setCentralWidget(view_);
   view_->AttachStation(factory_);
   doc_ = std::make_unique<LogDocument>(*view_);
+  BuildLogosPanel();
   WireCommands();
   UpdateCommandStates();
   idleUpdate_.start(kIdleUpdatePeriod);
@@ -49,6 +54,31 @@ bool Application::InitInstance(const QString& fileArgument) {
   frame_->show();
   view_->setFocus();
   return true;
+}
+
+void Application::BuildLogosPanel() {
+  panel_ = new LogosPanel([this] { return view_ ? view_->station() : nullptr; }, frame_.get());
+  frame_->AttachLogosPanel(panel_, LoadLogosPanelState());
+  const auto save = [this] { SaveLogosPanelState(frame_->logosPanelState()); };
+  connect(frame_->action(CommandId::ToggleLogosPanel), &QAction::toggled, this, save);
+  connect(panel_, &QDockWidget::dockLocationChanged, this, save);
+
+  drops_ = new FileDropFilter(
+      [this] { return CanLoad(); },
+      [this](const std::vector<std::string>& paths) { LoadDroppedFiles(paths); }, this);
+  drops_->Watch(frame_.get());
+  drops_->Watch(view_->viewport());
+  drops_->Watch(panel_->list()->viewport());
+}
+
+bool Application::CanLoad() {
+  StationControl* s = view_ ? view_->station() : nullptr;
+  return s != nullptr && s->enables().loadImage != 0;
+}
+
+void Application::LoadDroppedFiles(const std::vector<std::string>& paths) {
+  if (StationControl* s = view_->station()) s->LoadFiles(paths);
+  UpdateCommandStates();
 }
 
 void Application::WireCommands() {
@@ -103,6 +133,7 @@ void Application::UpdateCommandStates() {
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   f.action(CommandId::Paste)->setEnabled(clip && clip->hasText());
   f.panes().ShowLockKeys(ReadLockKeys());
+  if (panel_) panel_->Refresh();
 }
 
 // ---- shell commands ----

@@ -1,9 +1,10 @@
 #pragma once
-// The application: builds the frame, the terminal view with its station and the document,
-// runs the start-up sequence, and wires every command of the frame to its handler. Clear
-// screen, Open, Save, Print, About and Exit are handled here; the logo commands go to the
-// station, which applies their enabling rules; the frame's items follow the station's
-// enable flags, and the CAP, NUM and SCRL indicators the keyboard's lock keys, polled a few
+// The application: builds the frame, the terminal view with its station, the Logos panel
+// and the document, runs the start-up sequence, and wires every command of the frame to its
+// handler. Clear screen, Open, Save, Print, About and Exit are handled here; the logo
+// commands, the panel's edits and files dropped on the window go to the station, which
+// applies their rules; the frame's items and the panel follow the station, and the CAP, NUM
+// and SCRL indicators the keyboard's lock keys, polled a few
 // times a second as an idle update would.
 
 #include <QObject>
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/language.h"
 #include "app/station_control.h"
@@ -20,7 +23,9 @@ class QPrinter;
 namespace lorvane::app {
 
 class CMainFrame;
+class FileDropFilter;
 class LogDocument;
+class LogosPanel;
 class TerminalView;
 
 // The file and print dialogs of the shell commands; each can be replaced (the tests do).
@@ -45,6 +50,7 @@ class Application : public QObject {
 
   CMainFrame& frame() const { return *frame_; }
   TerminalView& view() const { return *view_; }
+  LogosPanel& logosPanel() const { return *panel_; }
   LogDocument& doc() const { return *doc_; }
   ShellDialogs& dialogs() { return dialogs_; }
   Language language() const { return language_; }
@@ -56,18 +62,27 @@ class Application : public QObject {
   void OnFilePrint();
   void OnAppAbout();
 
-  // Brings every item's enabled state and the lock indicators up to date (the idle update).
+  // Files dropped on the window: loaded as if chosen one after another in the Load Image
+  // file dialog, when loading is allowed.
+  void LoadDroppedFiles(const std::vector<std::string>& paths);
+
+  // Brings every item's enabled state, the Logos panel and the lock indicators up to date
+  // (the idle update).
   void UpdateCommandStates();
 
  private:
   bool OpenFile(const QString& path);
   void WireCommands();
+  void BuildLogosPanel();
+  bool CanLoad();
   ShellDialogs RealDialogs();
 
   Language language_;
   StationFactory factory_;
   std::unique_ptr<CMainFrame> frame_;
   TerminalView* view_ = nullptr;  // owned by the frame
+  LogosPanel* panel_ = nullptr;   // owned by the frame
+  FileDropFilter* drops_ = nullptr;
   std::unique_ptr<LogDocument> doc_;
   ShellDialogs dialogs_;
   QTimer idleUpdate_;

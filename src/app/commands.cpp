@@ -15,7 +15,7 @@ struct Prompt {
   const char* text;  // the part before "\n" is what the status bar shows
 };
 
-constexpr std::array<Prompt, 16> kPrompts{{
+constexpr std::array<Prompt, 17> kPrompts{{
     {CommandId::SetPrinterMode, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Set Printer Mode")},
     {CommandId::LoadImage, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Load PCX File")},
     {CommandId::Connect, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Connect")},
@@ -41,6 +41,9 @@ constexpr std::array<Prompt, 16> kPrompts{{
      QT_TRANSLATE_NOOP("lorvane::app::Commands", "Show or hide the toolbar\nToggle ToolBar")},
     {CommandId::ToggleStatusBar,
      QT_TRANSLATE_NOOP("lorvane::app::Commands", "Show or hide the status bar\nToggle StatusBar")},
+    {CommandId::ToggleLogosPanel,
+     QT_TRANSLATE_NOOP("lorvane::app::Commands",
+                       "Show or hide the loaded logos, their order and the paper width\nLogos")},
 }};
 
 const std::array<Accelerator, 14>& AcceleratorTable() {

@@ -36,6 +36,7 @@ enum class CommandId : int {
   PreviousPane = 57681,
   ToggleToolbar = 59392,
   ToggleStatusBar = 59393,
+  ToggleLogosPanel = 59394,
 };
 
 // The translation context of every text in these tables.

@@ -23,8 +23,8 @@ QString ImageFileFilter() {
   // The description is what the list shows; the patterns behind it match any letter case,
   // and take .jpeg too, which the load command reads as JPEG.
   return QStringLiteral(
-      "Image File(*.PCX/BMP/JPG) (*.[pP][cC][xX] *.[bB][mM][pP] *.[jJ][pP][gG] "
-      "*.[jJ][pP][eE][gG])");
+      "Image File(*.PCX/BMP/JPG/PNG) (*.[pP][cC][xX] *.[bB][mM][pP] *.[jJ][pP][gG] "
+      "*.[jJ][pP][eE][gG] *.[pP][nN][gG])");
 }
 
 GuiFrontEnd::GuiFrontEnd(TerminalView& view, StatusPanes& panes)

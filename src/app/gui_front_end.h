@@ -123,7 +123,7 @@ class GuiFrontEnd : public QObject,
   std::atomic<uint32_t> promptEpoch_{0};
 };
 
-// The open-file dialog's filter: the three image types in any letter case.
+// The open-file dialog's filter: the image types the load takes, in any letter case.
 QString ImageFileFilter();
 
 }  // namespace lorvane::app

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "app/terminal_view.h"
+#include "files/output_file.h"
 #include "terminal/terminal_keys.h"
 
 namespace lorvane::app {
@@ -35,13 +35,9 @@ LogDocument::OpenResult LogDocument::ReadLogFile(const QString& path, QString* e
 
 bool LogDocument::WriteLogFile(const QString& path, QString* error) {
   const std::string bytes = view_.LogBytes();
-  QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                           static_cast<qint64>(bytes.size()) &&
-                       file.commit();
-  if (!written) {
-    if (error) *error = file.errorString();
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (auto failure = WriteFileWhole(QFile::encodeName(path).toStdString(), {data, bytes.size()})) {
+    if (error) *error = QString::fromLocal8Bit(failure->c_str());
     return false;
   }
   path_ = path;

@@ -22,8 +22,9 @@ class LogDocument {
   // `error` then gets the system's reason.
   OpenResult ReadLogFile(const QString& path, QString* error);
 
-  // Writes the log's bytes to `path` whole, or leaves the old file as it was; false with the
-  // system's reason in `error` on failure.
+  // Writes the log's bytes to `path` through the core's output writer (whole or not at all,
+  // links followed, devices and FIFOs written in place, permissions kept); false with the
+  // reason, the system's text included, in `error` on failure.
   bool WriteLogFile(const QString& path, QString* error);
 
   // The closing, clearing or opening never asks whether to save.

@@ -23,6 +23,15 @@ class LogoStationControl : public StationControl {
   bool SendTypedChar(uint8_t c) override { return station_.SendTypedChar(c); }
   const ConnectionSettings& settings() override { return station_.settings(); }
   const CommandEnables& enables() override { return station_.enables(); }
+  bool LoadFiles(const std::vector<std::string>& paths) override {
+    return station_.LoadFiles(paths);
+  }
+  bool RemoveLogo(int index) override { return station_.RemoveLogo(index); }
+  bool MoveLogo(int from, int to) override { return station_.MoveLogo(from, to); }
+  const std::vector<LoadedLogo>& logos() override { return station_.logos(); }
+  uint64_t logosVersion() override { return station_.logosVersion(); }
+  const PaperSettings& paper() override { return station_.paper(); }
+  void ChangePaper(const PaperSettings& paper) override { station_.ChangePaper(paper); }
 
  private:
   LogoStation station_;

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -72,6 +73,7 @@ void CMainFrame::BuildActions() {
   MakeAction(CommandId::ClearScreen, tr("&Clear screen\tCtrl+N"));
   MakeAction(CommandId::ToggleToolbar, tr("&Toolbar"))->setCheckable(true);
   MakeAction(CommandId::ToggleStatusBar, tr("&Status Bar"))->setCheckable(true);
+  MakeAction(CommandId::ToggleLogosPanel, tr("&Logos"))->setCheckable(true);
   MakeAction(CommandId::SerialSetting, tr("Serial Port Setting\tCtrl+S"));
   MakeAction(CommandId::Download, tr("&Download\tCtrl+D"));
   MakeAction(CommandId::About, tr("&About Lorvane..."));
@@ -118,7 +120,9 @@ void CMainFrame::BuildMenus() {
         {CommandId::Paste, false},
         {CommandId::ClearScreen, true}}},
       {QT_TR_NOOP("&View"),
-       {{CommandId::ToggleToolbar, false}, {CommandId::ToggleStatusBar, false}}},
+       {{CommandId::ToggleToolbar, false},
+        {CommandId::ToggleStatusBar, false},
+        {CommandId::ToggleLogosPanel, false}}},
       {QT_TR_NOOP("&Setup"), {{CommandId::SerialSetting, false}}},
       {QT_TR_NOOP("&Transfer"), {{CommandId::Download, false}}},
       {QT_TR_NOOP("&Help"), {{CommandId::About, false}}},
@@ -182,6 +186,27 @@ void CMainFrame::BuildToolBar(Language language) {
   QAction* toggleStatus = action(CommandId::ToggleStatusBar);
   toggleStatus->setChecked(true);
   connect(toggleStatus, &QAction::toggled, panes_, &QStatusBar::setVisible);
+}
+
+void CMainFrame::AttachLogosPanel(QDockWidget* panel, const LogosPanelState& state) {
+  logosPanel_ = panel;
+  addDockWidget(static_cast<Qt::DockWidgetArea>(state.side), panel);
+  panel->setVisible(state.shown);
+  QAction* toggle = action(CommandId::ToggleLogosPanel);
+  toggle->setChecked(state.shown);
+  connect(toggle, &QAction::toggled, panel, &QDockWidget::setVisible);
+  connect(panel, &QDockWidget::visibilityChanged, toggle, [this, panel, toggle] {
+    // Follows the panel itself, so closing it by its own button clears the mark.
+    if (!isHidden()) toggle->setChecked(panel->isVisible());
+  });
+}
+
+LogosPanelState CMainFrame::logosPanelState() const {
+  LogosPanelState state;
+  if (logosPanel_ == nullptr) return state;
+  state.shown = action(CommandId::ToggleLogosPanel)->isChecked();
+  state.side = uint32_t(dockWidgetArea(logosPanel_));
+  return state;
 }
 
 bool CMainFrame::event(QEvent* e) {

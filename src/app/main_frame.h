@@ -1,8 +1,9 @@
 #pragma once
 // The main frame: a 670 x 450 window titled with the product's name, with the menu bar, the
-// toolbar of 30 x 30 buttons and the status bar. It owns one action per command; the menus,
-// the toolbar and the shortcut table share them. Commands are wired by the application
-// (application.h); the frame itself only shows and hides its bars and shows prompts.
+// toolbar of 30 x 30 buttons, the status bar and a place for the Logos panel. It owns one
+// action per command; the menus, the toolbar and the shortcut table share them. Commands
+// are wired by the application (application.h); the frame itself only shows and hides its
+// bars and panel and shows prompts.
 
 #include <QMainWindow>
 
@@ -10,8 +11,10 @@
 
 #include "app/commands.h"
 #include "app/language.h"
+#include "config/paper_settings.h"
 
 class QAction;
+class QDockWidget;
 class QMenu;
 class QToolBar;
 
@@ -33,6 +36,12 @@ class CMainFrame : public QMainWindow {
   // The commands on the toolbar, in button order; 0 stands for a separator.
   static std::vector<int> ToolbarLayout(Language language);
 
+  // Docks the Logos panel on the side `state` names, shown or hidden as it says, and lets
+  // the View menu's Logos item show and hide it.
+  void AttachLogosPanel(QDockWidget* panel, const LogosPanelState& state);
+  // Where the panel stands now.
+  LogosPanelState logosPanelState() const;
+
  protected:
   bool event(QEvent* e) override;
 
@@ -46,6 +55,7 @@ class CMainFrame : public QMainWindow {
   std::vector<QMenu*> menus_;
   StatusPanes* panes_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  QDockWidget* logosPanel_ = nullptr;
 };
 
 }  // namespace lorvane::app

@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/connection_settings.h"
+#include "config/paper_settings.h"
+#include "imaging/logo_packer.h"
 #include "terminal/command_enables.h"
 #include "terminal/front_end.h"
 
@@ -35,6 +39,16 @@ class StationControl {
 
   virtual const ConnectionSettings& settings() = 0;
   virtual const CommandEnables& enables() = 0;
+
+  // The Logos panel and dropped files; user-interface thread. Each edit packs and lists the
+  // logos again and returns false when it was refused (nothing changed).
+  virtual bool LoadFiles(const std::vector<std::string>& paths) = 0;
+  virtual bool RemoveLogo(int index) = 0;
+  virtual bool MoveLogo(int from, int to) = 0;
+  virtual const std::vector<LoadedLogo>& logos() = 0;
+  virtual uint64_t logosVersion() = 0;  // moves on with every change of the logos
+  virtual const PaperSettings& paper() = 0;
+  virtual void ChangePaper(const PaperSettings& paper) = 0;  // kept in the settings file
 };
 
 // The services the window gives the station; the station keeps the references.

@@ -23,18 +23,24 @@ void CliFrontEnd::ShowProgramLine(std::string_view chars) {
 }
 
 void CliFrontEnd::WriteOut(std::string_view chars) {
+  if (outClosed_) return;
   std::string shown;
   shown.reserve(chars.size());
   for (char c : chars)
     if (c != '\r') shown.push_back(c);
   if (shown.empty()) return;
   EraseProgress();  // the log may share the terminal; the next progress draws a new line
-  std::fwrite(shown.data(), 1, shown.size(), out_);
-  std::fflush(out_);
+  // Once nobody reads the log any more, the rest of it is dropped; the job goes on.
+  if (std::fwrite(shown.data(), 1, shown.size(), out_) != shown.size() || std::fflush(out_) != 0)
+    outClosed_ = true;
   midLine_ = shown.back() != '\n';
 }
 
 void CliFrontEnd::SetStatusPaneText(int, std::string_view) {}
+
+void CliFrontEnd::ShowWarning(std::string_view line) {
+  WriteErrLine(TrimLineBreaks(line));
+}
 
 std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
   if (imageFiles_.empty()) return std::nullopt;
@@ -45,8 +51,13 @@ std::optional<std::string> CliFrontEnd::ChooseImageFile(const std::string&) {
 
 void CliFrontEnd::ShowMessage(const UserMessage& message) {
   ++messagesShown_;
-  const std::string text = TrimLineBreaks(message.text);
-  std::fprintf(err_, "%s\n", text.c_str());
+  WriteErrLine(TrimLineBreaks(message.oneLine.empty() ? message.text : message.oneLine));
+}
+
+void CliFrontEnd::WriteErrLine(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  EraseProgress();  // a message never lands inside the progress line
+  std::fprintf(err_, "%s\n", line.c_str());
   std::fflush(err_);
 }
 

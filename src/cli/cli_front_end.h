@@ -23,14 +23,18 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   explicit CliFrontEnd(std::FILE* out = stdout, std::FILE* err = stderr) : out_(out), err_(err) {}
 
   // TerminalHost
+  // Writes to `out`; when that fails (its reader has gone), drops this and all later text.
   void ShowProgramText(std::string_view chars) override;
   void ShowProgramLine(std::string_view chars) override;
   void SetStatusPaneText(int pane, std::string_view text) override;
+  // On standard error, one line, away from the listing on standard output.
+  void ShowWarning(std::string_view line) override;
 
   // UserQuestions
   // Answers with the queued paths in order, then Cancel.
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
-  // Prints the text without its leading and trailing CR/LF framing, one line.
+  // Prints the message's one-line form (else its text) without its leading and trailing
+  // CR/LF framing, one line.
   void ShowMessage(const UserMessage& message) override;
   bool AskYesNo(const UserMessage& question) override;
   // The logo number set with SetLogoNumber, or Cancel.
@@ -59,6 +63,8 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
  private:
   // Writes terminal text to `out_` without its carriage returns. Holding mutex_.
   void WriteOut(std::string_view chars);
+  // One line on `err_`, after taking the progress line away.
+  void WriteErrLine(const std::string& line);
   // Takes the progress line off the terminal, if one is there. Holding mutex_.
   void EraseProgress();
 
@@ -72,6 +78,7 @@ class CliFrontEnd : public TerminalHost, public UserQuestions, public ProgressDi
   std::deque<std::string> imageFiles_;
   bool yesNoAnswer_ = false;
   std::optional<int> logoNumber_;
+  bool outClosed_ = false;  // a write to `out` failed: the log is dropped from then on
   int messagesShown_ = 0;
 };
 

@@ -17,10 +17,15 @@ struct Command {
 };
 
 int RunConvert(Args args);
+int RunPreview(Args args);
 int RunPack(Args args);
 int RunDownload(Args args);
 int RunTestPrint(Args args);
 int RunPorts(Args args);
+
+// What an option reader made of args[i]: not its option, taken (with its value), or its
+// option with a bad or missing value.
+enum class OptionTaken { kNo, kYes, kBad };
 
 // True when `args` asks for the command's help (-h or --help anywhere).
 bool WantsHelp(Args args);

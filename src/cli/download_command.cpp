@@ -1,15 +1,18 @@
-// lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]:
-// load the files, connect, run the download and answer the print prompt, as the window does.
+// lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]
+// [--width DOTS]: load the files, connect, run the download and answer the print prompt, as
+// the window does.
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_event_loop.h"
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
+#include "cli/logo_options.h"
 #include "cli/port_argument.h"
 #include "cli/stall_limit.h"
 #include "config/dialog_forms.h"
@@ -22,15 +25,15 @@ namespace {
 
 constexpr const char* kDownloadHelp =
     "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
-    "                            [--stall-limit SECONDS]\n"
+    "                            [--width DOTS] [--stall-limit SECONDS]\n"
     "\n"
-    "Loads the PCX, BMP and JPEG files in the order given (as pack does), connects to PORT with\n"
-    "the stored settings and the printer model's speed and flow control (qn-t350: 115200 bit/s,\n"
-    "RTS/CTS; other: 57600 bit/s, XON/XOFF; default qn-t350), stores the logos in the printer\n"
-    "and answers the print prompt: --print prints every stored logo, --no-print (the default)\n"
-    "does not. The terminal log goes to standard output. When no byte has moved for\n"
-    "--stall-limit SECONDS (default 30; 0: no limit), the printer has stopped reading and the\n"
-    "download has failed.\n"
+    "Loads the PCX, BMP, JPEG and PNG files in the order given (as pack does), connects to\n"
+    "PORT with the stored settings and the printer model's speed and flow control (qn-t350:\n"
+    "115200 bit/s, RTS/CTS; other: 57600 bit/s, XON/XOFF; default qn-t350), stores the logos\n"
+    "in the printer and answers the print prompt: --print prints every stored logo,\n"
+    "--no-print (the default) does not. The terminal log goes to standard output. When no\n"
+    "byte has moved for --stall-limit SECONDS (default 30; 0: no limit), the printer has\n"
+    "stopped reading and the download has failed.\n"
     "PORT is COMn (through the port list) or --device PATH.\n"
     "Exit status: 0 the logos were stored; 1 a file was refused, the port did not open, the\n"
     "printer did not answer or refused, or the transfer failed; 2 wrong usage.\n";
@@ -41,6 +44,7 @@ struct DownloadOptions {
   int modelIndex = 0;  // into kPrinterModels
   bool print = false;
   std::chrono::milliseconds stallLimit = kDefaultStallLimit;
+  std::optional<uint32_t> width;
 };
 
 std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
@@ -49,10 +53,13 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
   if (used == 0) return std::nullopt;
   for (size_t i = used; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const OptionRead stall = ReadStallLimit(args, i, options.stallLimit, error);
-    if (stall == OptionRead::kBad) return std::nullopt;
-    if (stall == OptionRead::kTaken) continue;
-    if (a == "--print" || a == "--no-print") {
+    if (const OptionTaken stall = ReadStallLimit(args, i, options.stallLimit, error);
+        stall != OptionTaken::kNo) {
+      if (stall == OptionTaken::kBad) return std::nullopt;
+    } else if (const OptionTaken width = TakeWidthOption(args, i, options.width, error);
+               width != OptionTaken::kNo) {
+      if (width == OptionTaken::kBad) return std::nullopt;
+    } else if (a == "--print" || a == "--no-print") {
       options.print = a == "--print";
     } else if (a == "--model") {
       if (i + 1 >= args.size()) {
@@ -77,6 +84,21 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
     return std::nullopt;
   }
   return options;
+}
+
+// Why a run that did not complete ended, for standard error (the log says it too, but the
+// log may be going nowhere).
+constexpr std::pair<RunOutcome, const char*> kEndingReasons[] = {
+    {RunOutcome::kTimedOut, "the printer did not answer in time; nothing was stored"},
+    {RunOutcome::kEndedByPrinter, "the printer refused the download ('.'); nothing was stored"},
+    {RunOutcome::kTransferFailed, "the transfer failed; the printer may not hold the logos"},
+    {RunOutcome::kPortClosed, "the port closed during the transfer"},
+};
+
+const char* EndingReason(RunOutcome outcome) {
+  for (const auto& [known, reason] : kEndingReasons)
+    if (known == outcome) return reason;
+  return "the download did not complete";
 }
 
 // The model's speed and flow control, through the Port Setting dialog's own rule; the port
@@ -104,22 +126,22 @@ bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
   station.Download();
   loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
   loop.RunUntil([&station] { return !station.run().Active(); });
-  return station.run().outcome() == RunOutcome::kCompleted;
+  const RunOutcome outcome = station.run().outcome();
+  if (outcome == RunOutcome::kCompleted) return true;
+  std::fprintf(stderr, "lorvane-cli download: %s\n", EndingReason(outcome));
+  return false;
 }
 
 }  // namespace
 
 int RunDownload(Args args) {
   if (WantsHelp(args)) {
-    std::fputs(kDownloadHelp, stdout);
+    PrintHelpWithWidth(stdout, kDownloadHelp);
     return 0;
   }
   std::string error;
   const std::optional<DownloadOptions> options = ParseDownloadArgs(args, error);
-  if (!options) {
-    std::fprintf(stderr, "lorvane-cli download: %s\n\n%s", error.c_str(), kDownloadHelp);
-    return 2;
-  }
+  if (!options) return UsageError("download", error, kDownloadHelp);
   CliEventLoop loop;
   CliFrontEnd front;
   front.QueueImageFiles(options->files);
@@ -128,6 +150,7 @@ int RunDownload(Args args) {
   ApplyPortArgument(options->port, station.port());
   station.port().SetStallLimit(options->stallLimit);
   ApplyModel(options->modelIndex, station.settings());
+  station.paper() = PaperOfWidthOption(options->width);  // the option, not the window's choice
   return Download(station, loop, options->files.size()) ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 // lorvane-cli: the jobs of the desktop program without a window.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@ namespace lorvane::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"convert", "convert IMAGE OUT.pcx          one PCX/BMP/JPEG file -> its one-bit PCX logo",
+    {"convert", "convert IMAGE OUT.pcx          one PCX/BMP/JPEG/PNG file -> its one-bit PCX logo",
      RunConvert},
+    {"preview",
+     "preview IMAGE OUT.png          the logo IMAGE gives, as a PNG of its dots, and its size",
+     RunPreview},
     {"pack", "pack [-o IMAGE.bin] FILE...    load FILE... in order: listing, download image",
      RunPack},
     {"download",
@@ -31,6 +35,8 @@ void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
       "\nPORT is COMn (through the port list) or --device PATH (a tty device).\n"
+      "convert, preview, pack and download take --width DOTS: pictures wider than DOTS are\n"
+      "scaled down to DOTS wide (576 for 80 mm paper).\n"
       "Every command takes --help. Exit status: 0 done, 1 failed or refused, 2 wrong usage.\n");
 }
 
@@ -46,6 +52,9 @@ bool WantsHelp(Args args) {
 
 int main(int argc, char** argv) {
   using namespace lorvane::cli;
+  // A reader that went away (`| head -n1`) must not end a download half-way: writes to a
+  // closed output fail instead, and the front end drops the rest of the log.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
     PrintUsage(stderr);

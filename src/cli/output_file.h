@@ -1,16 +1,14 @@
 #pragma once
-// Writing an output file so that it is either complete or not there: the bytes go to a
-// temporary file in the same folder, which is flushed and renamed over the target.
+// The command-line tool's output files (convert's OUT.pcx, pack's IMAGE.bin) go through the
+// core's one output writer: complete or not there, links followed, devices and FIFOs written
+// in place, permissions kept. See files/output_file.h.
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
+#include "files/output_file.h"
 
 namespace lorvane::cli {
 
-// Writes `bytes` to `path`. Returns nothing on success, else the reason (with the
-// system's own text); the target is then untouched and no temporary file remains.
-std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes);
+// Writes `bytes` to `path`. Returns nothing on success, else the reason (with the system's
+// own text); a replaced target is then untouched and no temporary file remains.
+using ::lorvane::WriteFileWhole;
 
 }  // namespace lorvane::cli

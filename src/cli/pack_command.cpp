@@ -1,4 +1,5 @@
-// lorvane-cli pack [-o IMAGE.bin] FILE...: the load command over the files, in order.
+// lorvane-cli pack [-o IMAGE.bin] [--width DOTS] FILE...: the load command over the files,
+// in order.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -6,8 +7,10 @@
 
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
+#include "cli/logo_options.h"
 #include "cli/output_file.h"
 #include "imaging/download_image.h"
+#include "imaging/image_error.h"
 #include "imaging/load_command.h"
 
 namespace lorvane::cli {
@@ -15,25 +18,31 @@ namespace lorvane::cli {
 namespace {
 
 constexpr const char* kPackHelp =
-    "Usage: lorvane-cli pack [-o IMAGE.bin] FILE...\n"
+    "Usage: lorvane-cli pack [-o IMAGE.bin] [--width DOTS] FILE...\n"
     "\n"
-    "Runs Load Image file over the PCX, BMP and JPEG files in the order given, as if each\n"
+    "Runs Load Image file over the PCX, BMP, JPEG and PNG files in the order given, as if each\n"
     "were chosen in turn and the last dialog cancelled. The listing goes to standard output,\n"
     "refusals to standard error; a refused file does not stop the others. With -o, the\n"
-    "download image (the packed logos, as many bytes as the image length) goes to IMAGE.bin.\n"
+    "download image (the packed logos, as many bytes as the image length) goes to IMAGE.bin,\n"
+    "only when every file was loaded: otherwise IMAGE.bin is left as it was.\n"
     "Exit status 1 when any file was refused.\n";
 
 struct PackOptions {
   std::optional<std::string> imagePath;
   std::vector<std::string> files;
+  std::optional<uint32_t> width;
 };
 
 // Nothing when the arguments are wrong.
 std::optional<PackOptions> ParsePackArgs(Args args) {
   PackOptions options;
+  std::string error;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "-o") {
+    if (const OptionTaken width = TakeWidthOption(args, i, options.width, error);
+        width != OptionTaken::kNo) {
+      if (width == OptionTaken::kBad) return std::nullopt;
+    } else if (a == "-o") {
       if (i + 1 >= args.size() || options.imagePath) return std::nullopt;
       options.imagePath = args[++i];
     } else if (a == "--") {
@@ -53,29 +62,36 @@ std::optional<PackOptions> ParsePackArgs(Args args) {
 
 int RunPack(Args args) {
   if (WantsHelp(args)) {
-    std::fputs(kPackHelp, stdout);
+    PrintHelpWithWidth(stdout, kPackHelp);
     return 0;
   }
   const std::optional<PackOptions> options = ParsePackArgs(args);
   if (!options) {
-    std::fputs(kPackHelp, stderr);
+    PrintHelpWithWidth(stderr, kPackHelp);
     return 2;
   }
   CliFrontEnd front;
   front.QueueImageFiles(options->files);
   DownloadImage image;
-  const LoadResult result = LoadImageFiles(image, front, front);
+  const LoadResult result = LoadImageFiles(image, front, front, PaperOfWidthOption(options->width));
   for (const std::string& left : front.imageFilesLeft())
-    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", left.c_str());
+    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(left).c_str());
+  const bool allLoaded = result.refused == 0 && front.imageFilesLeft().empty();
+  if (!options->imagePath) return allLoaded ? 0 : 1;
 
-  if (options->imagePath) {
-    const std::span<const uint8_t> bytes(image.area.get(), image.length);
-    if (auto failure = WriteFileWhole(*options->imagePath, bytes)) {
-      std::fprintf(stderr, "lorvane-cli pack: %s\n", failure->c_str());
-      return 1;
-    }
+  // As download sends nothing when a file was refused, an image of fewer logos than asked
+  // for is never written: IMAGE.bin stays as it was.
+  if (!allLoaded) {
+    std::fprintf(stderr, "lorvane-cli pack: %s not written: not every file was loaded\n",
+                 options->imagePath->c_str());
+    return 1;
   }
-  return (result.refused > 0 || !front.imageFilesLeft().empty()) ? 1 : 0;
+  const std::span<const uint8_t> bytes(image.area.get(), image.length);
+  if (auto failure = WriteFileWhole(*options->imagePath, bytes)) {
+    std::fprintf(stderr, "lorvane-cli pack: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace lorvane::cli

@@ -1,5 +1,6 @@
 #include "cli/port_argument.h"
 
+#include "cli/option_value.h"
 #include "config/port_list.h"
 #include "serial/port_session.h"
 
@@ -16,19 +17,13 @@ size_t ParsePortArgument(Args args, PortArgument& port, std::string& error) {
     return 0;
   }
   const std::string& first = args.front();
-  if (first.starts_with(std::string(kDeviceOption) + "=")) {
-    port = {std::nullopt, first.substr(kDeviceOption.size() + 1)};
-    if (!port.devicePath.empty()) return 1;
-    error = "--device needs a PATH";
-    return 0;
-  }
-  if (first == kDeviceOption) {
-    if (args.size() < 2 || args[1].empty()) {
+  if (const OptionValue device = ReadOptionValue(args, 0, kDeviceOption); device.used > 0) {
+    if (!device.text || device.text->empty()) {
       error = "--device needs a PATH";
       return 0;
     }
-    port = {std::nullopt, args[1]};
-    return 2;
+    port = {std::nullopt, std::string(*device.text)};
+    return device.used;
   }
   if (const auto number = ParsePortName(first)) {
     port = {uint8_t(*number), {}};
@@ -44,9 +39,12 @@ void ApplyPortArgument(const PortArgument& port, PortSession& session) {
     session.SetDeviceOverride({});
     return;
   }
-  session.SetDeviceOverride(port.devicePath);
-  if (const auto number = PortNumberOfDevice(EnumerateComPorts(), port.devicePath))
+  if (const auto number = PortNumberOfDevice(EnumerateComPorts(), port.devicePath)) {
+    session.SetDeviceOverride(port.devicePath);
     session.settings().portNumber = uint8_t(*number);
+  } else {
+    session.SetDeviceOverride(port.devicePath, port.devicePath);  // no COMn of its own
+  }
 }
 
 }  // namespace lorvane::cli

@@ -24,8 +24,8 @@ struct PortArgument {
 size_t ParsePortArgument(Args args, PortArgument& port, std::string& error);
 
 // Points the session at the port. COMn: the settings' port number, opened through the port
-// list. --device PATH: that device, logged under its port-list number when it has one (else
-// under the stored port number).
+// list. --device PATH: that device, logged under its port-list number when it has one, else
+// under its path.
 void ApplyPortArgument(const PortArgument& port, PortSession& session);
 
 }  // namespace lorvane::cli

@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
+
+#include "cli/option_value.h"
 
 namespace lorvane::cli {
 namespace {
 
 constexpr double kLongestLimitSeconds = 1e6;  // some eleven days; more is no limit at all
 
-std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
   double seconds = -1;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
@@ -23,18 +26,19 @@ std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
 
 }  // namespace
 
-OptionRead ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
+OptionTaken ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
                           std::string& error) {
-  if (args[i] != kStallLimitOption) return OptionRead::kNotThisOption;
+  const OptionValue option = ReadOptionValue(args, i, kStallLimitOption);
+  if (option.used == 0) return OptionTaken::kNo;
   const std::optional<std::chrono::milliseconds> value =
-      i + 1 < args.size() ? ParseSeconds(args[i + 1]) : std::nullopt;
+      option.text ? ParseSeconds(*option.text) : std::nullopt;
   if (!value) {
     error = std::string(kStallLimitOption) + " needs a number of seconds (0: no limit)";
-    return OptionRead::kBad;
+    return OptionTaken::kBad;
   }
   limit = *value;
-  ++i;
-  return OptionRead::kTaken;
+  i += option.used - 1;
+  return OptionTaken::kYes;
 }
 
 }  // namespace lorvane::cli

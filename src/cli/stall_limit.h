@@ -15,12 +15,10 @@ namespace lorvane::cli {
 inline constexpr std::chrono::milliseconds kDefaultStallLimit{30'000};
 inline constexpr std::string_view kStallLimitOption = "--stall-limit";
 
-enum class OptionRead { kNotThisOption, kTaken, kBad };
-
 // When args[i] is --stall-limit, reads its value into `limit` and moves `i` onto the value.
 // kBad, with `error` set (a line for standard error), when the value is missing or no
 // number of seconds from 0 up.
-OptionRead ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
+OptionTaken ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
                           std::string& error);
 
 }  // namespace lorvane::cli

@@ -53,9 +53,9 @@ std::optional<TestPrintOptions> ParseTestPrintArgs(Args args, std::string& error
   if (used == 0) return std::nullopt;
   std::optional<int> number;
   for (size_t i = used; i < args.size(); ++i) {
-    const OptionRead stall = ReadStallLimit(args, i, options.stallLimit, error);
-    if (stall == OptionRead::kBad) return std::nullopt;
-    if (stall == OptionRead::kTaken) continue;
+    const OptionTaken stall = ReadStallLimit(args, i, options.stallLimit, error);
+    if (stall == OptionTaken::kBad) return std::nullopt;
+    if (stall == OptionTaken::kYes) continue;
     if (number) {
       error = kOneNumber;
       return std::nullopt;

@@ -12,11 +12,15 @@
 #include <set>
 
 #include "config/settings_store.h"
+#include "files/input_file.h"
 
 namespace lorvane {
 namespace {
 
 constexpr std::string_view kNumbersFileName = "TKFw_Download.ports";
+// 255 numbers with device paths of any sane length fit many times over; a file larger than
+// this is no numbers file of ours, and is neither read in part nor rewritten.
+constexpr size_t kLargestNumbersFile = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -61,7 +65,7 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The first few hundred bytes of a small file (sysfs attributes, the numbers file).
+// The first few bytes of a sysfs attribute (whose size fstat does not tell).
 std::string ReadSmallFile(const std::string& path, size_t limit) {
   std::string text;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -114,13 +118,22 @@ std::string NumbersFileText(const std::map<uint32_t, std::string>& numbers) {
   return text;
 }
 
-std::map<uint32_t, std::string> ReadNumbersFile(const std::string& path) {
+struct StoredNumbers {
   std::map<uint32_t, std::string> numbers;
-  if (path.empty()) return numbers;
-  std::string text = ReadSmallFile(path, 1 << 16);
-  std::replace(text.begin(), text.end(), '\n', ';');
-  for (auto& [number, device] : ParseSerialComm(text)) numbers.emplace(number, std::move(device));
-  return numbers;
+  bool mayRewrite = false;  // read whole, or not there yet: a save loses nothing
+};
+
+// The numbers file, read whole. One that is there but cannot be read (not a regular file,
+// no permission, far too large) gives no numbers and must never be rewritten.
+StoredNumbers ReadNumbersFile(const std::string& path) {
+  StoredNumbers stored;
+  if (path.empty()) return stored;
+  WholeFile file = ReadWholeFile(path, kLargestNumbersFile);
+  stored.mayRewrite = file.failure == InputFailure::kNone || file.failure == InputFailure::kMissing;
+  std::replace(file.bytes.begin(), file.bytes.end(), '\n', ';');
+  for (auto& [number, device] : ParseSerialComm(file.bytes))
+    stored.numbers.emplace(number, std::move(device));
+  return stored;
 }
 
 uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored,
@@ -164,12 +177,20 @@ PortListSources DefaultPortListSources() {
 std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
   const auto extra = ParseSerialComm(sources.serialComm);
   std::set<uint32_t> extraNumbers;
-  for (const auto& entry : extra) extraNumbers.insert(entry.first);
+  std::set<std::string> extraDevices;
+  for (const auto& [number, device] : extra) {
+    extraNumbers.insert(number);
+    extraDevices.insert(device);
+  }
 
-  std::map<uint32_t, std::string> stored = ReadNumbersFile(sources.numbersFile);
+  StoredNumbers file = ReadNumbersFile(sources.numbersFile);
+  std::map<uint32_t, std::string>& stored = file.numbers;
   std::map<uint32_t, std::string> listed;
   bool numbered = false;
   for (const std::string& device : PresentDevices(sources)) {
+    // A device the environment numbers takes that number for this run only: it gets no
+    // number of its own from it, so nothing of the environment reaches the file.
+    if (extraDevices.contains(device)) continue;
     auto known = std::find_if(stored.begin(), stored.end(),
                               [&](const auto& entry) { return entry.second == device; });
     if (known == stored.end()) {
@@ -180,7 +201,7 @@ std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
     }
     listed[known->first] = device;
   }
-  if (numbered && !sources.numbersFile.empty())
+  if (numbered && file.mayRewrite)
     WriteFileAtomically(sources.numbersFile, NumbersFileText(stored), nullptr);
 
   // The environment's entries win: over a number, and over another number for the same device.

@@ -6,13 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "files/input_file.h"
+#include "files/output_file.h"
 
 namespace lorvane {
 namespace {
@@ -166,35 +168,22 @@ class IniDocument {
 
 enum class FileState { kRead, kMissing, kUnreadable };
 
-// Reads the whole settings file. A missing file is an empty one; a file that exists but
-// cannot be read (or is far too large) is reported, so that a save never replaces it blindly.
+// Reads the whole settings file. A missing file is an empty one; one that exists but is no
+// regular file, cannot be read or is far too large is reported, so that a save never
+// replaces it blindly (and a FIFO there is never waited on).
 FileState ReadSettingsText(std::string& text, std::string* error) {
   const std::string path = SettingsFilePath();
   if (path.empty()) {
     if (error) *error = "no home folder for the settings file";
     return FileState::kUnreadable;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return FileState::kMissing;
-    if (error) *error = path + ": " + std::strerror(errno);
+  WholeFile file = ReadWholeFile(path, kLargestSettingsFile);
+  if (file.failure == InputFailure::kMissing) return FileState::kMissing;
+  if (file.failure != InputFailure::kNone) {
+    if (error) *error = path + ": " + file.reason;
     return FileState::kUnreadable;
   }
-  std::string data;
-  std::array<char, 4096> chunk;
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || data.size() + size_t(n) > kLargestSettingsFile) {
-      const int err = n < 0 ? errno : EFBIG;
-      ::close(fd);
-      if (n == 0) break;
-      if (error) *error = path + ": " + std::strerror(err);
-      return FileState::kUnreadable;
-    }
-    data.append(chunk.data(), size_t(n));
-  }
-  text = std::move(data);
+  text = std::move(file.bytes);
   return FileState::kRead;
 }
 
@@ -221,16 +210,6 @@ bool MakeFolders(const std::string& folder, std::string* error) {
       if (error) *error = part + ": " + std::strerror(errno);
       return false;
     }
-  }
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(size_t(n));
   }
   return true;
 }
@@ -277,12 +256,19 @@ uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueNam
 }
 
 int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value) {
+  const SettingValue one{valueName, value};
+  return WriteSettingValues(subkeyPath, {&one, 1}) ? 1 : 0;
+}
+
+bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValue> values) {
   const auto section = SectionOfSubkey(subkeyPath);
-  if (!section || !ValidValueName(valueName)) return 0;
+  if (!section) return false;
+  for (const SettingValue& v : values)
+    if (!ValidValueName(v.name)) return false;
   auto doc = LoadDocumentForSave(nullptr);
-  if (!doc) return 0;
-  doc->Set(*section, valueName, value);
-  return SaveDocument(*doc, nullptr) ? 1 : 0;
+  if (!doc) return false;
+  for (const SettingValue& v : values) doc->Set(*section, v.name, v.value);
+  return SaveDocument(*doc, nullptr);
 }
 
 void LoadConnectionSettings(ConnectionSettings& s) {
@@ -345,7 +331,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
     if (error) *error = path + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
+                                       contents.size());
+  bool ok = ::fchmod(fd, 0600) == 0 && WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
   int err = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) ok = false, err = errno;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;

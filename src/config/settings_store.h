@@ -7,6 +7,7 @@
 // and line it does not know. Section and value names match without regard to case.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,14 @@ uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueNam
 // Sets one value and saves the file. Returns 1 when written; 0 when the subkey path is not
 // one of ours or the file could not be saved (the old file is then left as it was).
 int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value);
+
+struct SettingValue {
+  std::string_view name;
+  uint32_t value;
+};
+// Sets several values of one subkey and saves the file once: all of them or, when false is
+// returned (as for WriteSettingValue), none.
+bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValue> values);
 
 // Fills the values that have a default from the file: SERIAL PORT, BAUD, DATA BIT, PARITY,
 // STOP BIT, FLOW and OPTION AUTOWRAP, NEWLINE, LOCALECHO. The 8-bit fields take the low 8 bits.

@@ -1,12 +1,5 @@
 #include "imaging/bmp_reader.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 namespace lorvane {
 
 namespace {
@@ -36,10 +29,6 @@ int ColorCountFor(uint16_t bitCount) {
   }
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Checks the file header against the bytes that exist; returns the declared file size.
 Result<uint64_t> CheckFileHeader(const uint8_t* fileHeader, uint64_t bytesPresent) {
   if (Le16(fileHeader) != kSignatureBM)
@@ -54,44 +43,20 @@ Result<uint64_t> CheckFileHeader(const uint8_t* fileHeader, uint64_t bytesPresen
   return uint64_t{declared};
 }
 
-}  // namespace
+constexpr const char* kUnreadable = "cannot read the whole file";
 
-Result<Done> CBaseImage::LoadBitmapFile(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return ImageError::Reason(FormatText("cannot open it (%s)", std::strerror(errno)));
-  uint8_t fileHeader[kFileHeaderSize];
-  struct stat st {};
-  if (fstat(fileno(file.get()), &st) != 0)
-    return ImageError::Reason(FormatText("cannot read it (%s)", std::strerror(errno)));
-  if (std::fread(fileHeader, 1, kFileHeaderSize, file.get()) != kFileHeaderSize)
-    return ImageError::Reason("the file is too short to be a bitmap");
-  Result<uint64_t> declared = CheckFileHeader(fileHeader, static_cast<uint64_t>(st.st_size));
-  if (!declared.ok()) return declared.error();
+// Where a bitmap's parts lie, found from its headers before any pixel is read.
+struct Layout {
+  DibHeader header;
+  int colorCount = 0;
+  uint64_t pixelStart = 0;  // from the start of the file
+  uint64_t pixelBytes = 0;  // stride × height, all of them inside the declared size
+};
 
-  std::vector<uint8_t> rest(declared.value() - kFileHeaderSize);
-  if (std::fread(rest.data(), 1, rest.size(), file.get()) != rest.size())
-    return ImageError::Reason("the file ended before its declared size");
-  Result<Done> adopted = Adopt(fileHeader, std::move(rest));
-  if (adopted.ok()) path_ = path;
-  return adopted;
-}
-
-Result<Done> CBaseImage::LoadBitmapBytes(std::span<const uint8_t> file) {
-  if (file.size() < kFileHeaderSize)
-    return ImageError::Reason("the file is too short to be a bitmap");
-  Result<uint64_t> declared = CheckFileHeader(file.data(), file.size());
-  if (!declared.ok()) return declared.error();
-  std::vector<uint8_t> rest(file.begin() + kFileHeaderSize, file.begin() + declared.value());
-  Result<Done> adopted = Adopt(file.data(), std::move(rest));
-  if (adopted.ok()) path_.clear();
-  return adopted;
-}
-
-// Reads the info header and colour table out of `rest` (the file after its file header)
-// and finds the pixel rows. Every offset is checked against rest.size() in 64 bits.
-Result<Done> CBaseImage::Adopt(const uint8_t* fileHeader, std::vector<uint8_t> rest) {
-  const uint64_t size = rest.size();  // at least 40, checked by CheckFileHeader
-  const uint8_t* info = rest.data();
+// The info header's fields and its checks; `size` is the declared size less the file header.
+Result<DibHeader> ReadInfoHeader(const ByteSource& file, uint64_t size) {
+  uint8_t info[kInfoHeaderSize];
+  if (!file.ReadExactly(kFileHeaderSize, info)) return ImageError::Reason(kUnreadable);
   DibHeader header;
   header.headerSize = Le32(info);
   header.width = static_cast<int32_t>(Le32(info + 4));
@@ -111,15 +76,31 @@ Result<Done> CBaseImage::Adopt(const uint8_t* fileHeader, std::vector<uint8_t> r
   if (header.width <= 0 || header.height == 0)
     return ImageError::Reason(
         FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+  return header;
+}
+
+// Reads the headers and the colour table and finds the pixel rows. Every offset is checked
+// against the declared size in 64 bits, and nothing is read that lies past it.
+Result<Layout> ReadLayout(const ByteSource& file) {
+  uint8_t fileHeader[kFileHeaderSize];
+  if (file.size() < kFileHeaderSize || !file.ReadExactly(0, fileHeader))
+    return ImageError::Reason("the file is too short to be a bitmap");
+  Result<uint64_t> declared = CheckFileHeader(fileHeader, file.size());
+  if (!declared.ok()) return declared.error();
+  const uint64_t size = declared.value() - kFileHeaderSize;  // at least 40, checked above
+  Result<DibHeader> info = ReadInfoHeader(file, size);
+  if (!info.ok()) return info.error();
+  Layout layout{info.value(), ColorCountFor(info.value().bitCount)};
+  DibHeader& header = layout.header;
 
   // The colour table follows the info header, whatever that header's size.
-  const int colorCount = ColorCountFor(header.bitCount);
-  const uint64_t tableEnd = uint64_t{header.headerSize} + 4u * uint64_t(colorCount);
+  const uint64_t tableEnd = uint64_t{header.headerSize} + 4u * uint64_t(layout.colorCount);
   if (tableEnd > size) return ImageError::Reason("the colour table runs past the end of the file");
-  for (int i = 0; i < colorCount; ++i) {
-    const uint8_t* q = info + header.headerSize + 4 * i;
-    header.colorTable[i] = {q[0], q[1], q[2], q[3]};
-  }
+  uint8_t table[4 * 256];
+  if (!file.ReadExactly(kFileHeaderSize + header.headerSize, {table, 4u * layout.colorCount}))
+    return ImageError::Reason(kUnreadable);
+  for (int i = 0; i < layout.colorCount; ++i)
+    header.colorTable[i] = {table[4 * i], table[4 * i + 1], table[4 * i + 2], table[4 * i + 3]};
 
   // The pixels start at the file header's offset when that lies after the table and inside
   // the file; otherwise right after the table.
@@ -135,14 +116,42 @@ Result<Done> CBaseImage::Adopt(const uint8_t* fileHeader, std::vector<uint8_t> r
     return ImageError::Reason(
         FormatText("the pixel data is shorter than a %d x %d picture of %u bits", header.width,
                    header.height, unsigned{header.bitCount}));
-  const uint64_t needed = stride * rows;
-  if (header.imageSize == 0) header.imageSize = static_cast<uint32_t>(needed);
+  layout.pixelStart = kFileHeaderSize + pixelOffset;
+  layout.pixelBytes = stride * rows;
+  if (header.imageSize == 0) header.imageSize = static_cast<uint32_t>(layout.pixelBytes);
+  return layout;
+}
 
-  data_ = std::move(rest);
-  header_ = header;
-  colorCount_ = colorCount;
-  pixels_ = std::span<const uint8_t>(data_.data() + pixelOffset, needed);
+}  // namespace
+
+Result<Done> CBaseImage::LoadBitmap(const ByteSource& file, const HeaderCheck& check) {
+  Result<Layout> layout = ReadLayout(file);
+  if (!layout.ok()) return layout.error();
+  if (check)
+    if (Result<Done> accepted = check(layout.value().header); !accepted.ok())
+      return accepted.error();
+  std::vector<uint8_t> pixels(layout.value().pixelBytes);
+  if (!file.ReadExactly(layout.value().pixelStart, pixels)) return ImageError::Reason(kUnreadable);
+  pixels_ = std::move(pixels);
+  header_ = layout.value().header;
+  colorCount_ = layout.value().colorCount;
+  path_.clear();
   return Done{};
+}
+
+Result<Done> CBaseImage::LoadBitmapFile(const std::string& path) {
+  const InputFile file(path);
+  if (!file.isOpen())
+    return ImageError::Reason(file.failure() == InputFailure::kNotRegular
+                                  ? file.reason()
+                                  : FormatText("cannot open it (%s)", file.reason().c_str()));
+  Result<Done> loaded = LoadBitmap(file);
+  if (loaded.ok()) path_ = path;
+  return loaded;
+}
+
+Result<Done> CBaseImage::LoadBitmapBytes(std::span<const uint8_t> file) {
+  return LoadBitmap(MemorySource(file));
 }
 
 }  // namespace lorvane

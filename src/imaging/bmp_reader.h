@@ -5,10 +5,12 @@
 // sure every byte the converter will look at is really there.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "files/input_file.h"
 #include "imaging/dib_header.h"
 #include "imaging/image_error.h"
 
@@ -16,19 +18,27 @@ namespace lorvane {
 
 class CBaseImage {
  public:
+  // Looks at a picture's header before any pixel is read: a refusal ends the load there, so
+  // a picture that no logo can take never gets its pixel buffer.
+  using HeaderCheck = std::function<Result<Done>(const DibHeader&)>;
+
   CBaseImage() = default;
   virtual ~CBaseImage() = default;
   CBaseImage(const CBaseImage&) = delete;
   CBaseImage& operator=(const CBaseImage&) = delete;
 
-  // Reads the file at `path`: the 14-byte file header, then the declared file size's worth
-  // of bytes (bytes after it are ignored). Refuses, and keeps whatever picture it held
-  // before, a file that cannot be read, lacks the "BM" signature, is shorter than it
-  // declares, is compressed or top-down, has no pixels, or whose header, colour table or
-  // pixel rows would lie past the bytes read.
-  Result<Done> LoadBitmapFile(const std::string& path);
+  // Reads a bitmap: the 14-byte file header, the info header, the colour table and the
+  // pixel rows, each from where the headers place it, never reading past the declared file
+  // size (bytes after it are ignored). Refuses, and keeps whatever picture it held before, a
+  // file that cannot be read, lacks the "BM" signature, is shorter than it declares, is
+  // compressed or top-down, has no pixels, or whose header, colour table or pixel rows would
+  // lie past the bytes read; and a picture that `check` refuses. Buffers are sized from the
+  // bytes that are there, never from a header's claims alone.
+  Result<Done> LoadBitmap(const ByteSource& file, const HeaderCheck& check = {});
 
-  // The same for a bitmap file already in memory.
+  // The same for the file at `path` (a regular file, opened without blocking) or for a
+  // bitmap file already in memory.
+  Result<Done> LoadBitmapFile(const std::string& path);
   Result<Done> LoadBitmapBytes(std::span<const uint8_t> file);
 
   // Valid after a successful load, for as long as the object lives.
@@ -38,11 +48,8 @@ class CBaseImage {
   const std::string& path() const { return path_; }
 
  private:
-  Result<Done> Adopt(const uint8_t* fileHeader, std::vector<uint8_t> rest);
-
-  std::vector<uint8_t> data_;  // the file after its 14-byte header: info header, table, pixels
+  std::vector<uint8_t> pixels_;
   DibHeader header_;
-  std::span<const uint8_t> pixels_;
   int colorCount_ = 0;
   std::string path_;
 };

@@ -18,11 +18,46 @@ std::string FormatText(const char* format, ...) {
   return text;
 }
 
-UserMessage MessageFor(const ImageError& error, std::string_view fileName) {
-  if (!error.isReason) return {error.text, error.caption, error.warningIcon};
+std::string PrintableName(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown.push_back(c);
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += FormatText("\\x%02x", byte);
+    }
+  }
+  return shown;
+}
+
+UserMessage MessageFor(const ImageError& error, std::string_view rawName) {
+  const std::string fileName = PrintableName(rawName);
+  if (!error.isReason) {
+    UserMessage message{error.text, error.caption, error.warningIcon, {}};
+    if (!error.detail.empty()) {
+      message.oneLine.append("Cannot load ").append(fileName).append(": ").append(error.text);
+      message.oneLine.append(" (").append(error.caption.empty() ? "" : error.caption + ": ");
+      message.oneLine.append(error.detail).append(")");
+    }
+    return message;
+  }
   std::string text = "\r\nCannot load ";
   text.append(fileName).append(": ").append(error.text).append("\r\n");
-  return {std::move(text), error.caption, error.warningIcon};
+  return {std::move(text), error.caption, error.warningIcon, {}};
+}
+
+std::string WarningFor(std::string_view fileName, std::string_view warning) {
+  std::string line = "Warning: ";
+  line.append(PrintableName(fileName)).append(": ").append(warning).append("\r\n");
+  return line;
 }
 
 }  // namespace lorvane

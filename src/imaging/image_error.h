@@ -24,23 +24,39 @@ struct ImageError {
   std::string caption;  // empty: the application's name
   bool warningIcon = true;
   bool isReason = false;
+  // For a whole message whose box leaves the cause to its caption ("Out of memory!"): the
+  // cause in words, which the one-line form of the message adds.
+  std::string detail;
 
-  static ImageError Message(std::string text, std::string caption = {}, bool icon = true) {
-    return {Kind::Refused, std::move(text), std::move(caption), icon, false};
+  static ImageError Message(std::string text, std::string caption = {}, bool icon = true,
+                            std::string detail = {}) {
+    return {Kind::Refused, std::move(text), std::move(caption), icon, false, std::move(detail)};
   }
   static ImageError Reason(std::string reason) {
-    return {Kind::Refused, std::move(reason), {}, true, true};
+    return {Kind::Refused, std::move(reason), {}, true, true, {}};
   }
   static ImageError FileNotFound() {
-    return {Kind::NotFound, "File not found.", "Error", false, false};
+    return {Kind::NotFound, "File not found.", "Error", false, false, {}};
   }
 };
 
 // printf into a std::string (the texts of messages and listing lines).
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The message box for `error` about the file called `fileName` (its name without folders).
+// A file name as the program's lines show it: control characters escaped ("\n", "\r",
+// "\t", else "\xHH"), so a name can never break or colour a line; every other byte (a
+// backslash, the bytes of a Japanese name) stays as it is.
+std::string PrintableName(std::string_view name);
+
+// The message box for `error` about the file called `fileName` (its name without folders,
+// shown printable).
+// With a detail, its one-line form names the file too: "Cannot load NAME: TEXT (CAPTION:
+// DETAIL)".
 UserMessage MessageFor(const ImageError& error, std::string_view fileName);
+
+// The line that shows a decoder's `warning` about the file called `fileName` (printable):
+// "Warning: NAME: WARNING" with a line break.
+std::string WarningFor(std::string_view fileName, std::string_view warning);
 
 // A value of type T or an ImageError.
 template <class T>

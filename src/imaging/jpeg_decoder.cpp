@@ -1,12 +1,13 @@
 #include "imaging/jpeg_decoder.h"
 
-#include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <utility>
 
-// libjpeg's header needs FILE and size_t declared first.
+// libjpeg's headers need FILE and size_t declared first.
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace lorvane {
@@ -15,43 +16,119 @@ namespace {
 
 // Rows must fit the pixel buffer: (height - 1) rows of stride plus one pixel past the last
 // row's pixels, compared with the buffer less a little slack.
-constexpr uint64_t kJpegSizeTestLimit = 16777200;
 // libjpeg's own working memory (whole-picture buffers of the two-pass quantiser and of
 // progressive files) beyond this fails with an error instead of growing without bound.
 constexpr long kLibjpegMemoryCap = 256L << 20;
+constexpr size_t kSourceChunk = 4096;
 
-struct ErrorManager {
-  jpeg_error_mgr pub;  // first, so libjpeg's pointer to it is a pointer to the whole
-  std::jmp_buf recovery;
-  char message[JMSG_LENGTH_MAX];
+// Everything libjpeg points back into while it decodes. It lives on the heap, owned by the
+// caller, so the adapter's frame holds nothing with a destructor; the first member of each
+// part is libjpeg's own record, so its pointer to the part is a pointer to the whole.
+struct DecoderState {
+  struct Errors {
+    jpeg_error_mgr pub;
+    std::jmp_buf recovery;
+    char message[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];  // the first warning; empty when there was none
+    bool tooManyScans;
+  } errors;
+  struct Progress {
+    jpeg_progress_mgr pub;
+    Errors* errors;
+  } progress;
+  struct Source {
+    jpeg_source_mgr pub;
+    const ByteSource* file;
+    uint64_t offset;  // of the next byte to read
+    bool started;
+    JOCTET buffer[kSourceChunk];
+  } source;
+  uint64_t width, height;  // of the decoded picture, once known
 };
+
+DecoderState::Errors* ErrorsOf(j_common_ptr cinfo) {
+  return reinterpret_cast<DecoderState::Errors*>(cinfo->err);
+}
 
 // libjpeg's fatal errors come back here: keep the text, return to the recovery point.
 [[noreturn]] void ExitToRecovery(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->recovery, 1);
+  (*cinfo->err->format_message)(cinfo, ErrorsOf(cinfo)->message);
+  std::longjmp(ErrorsOf(cinfo)->recovery, 1);
 }
 
-// Warnings are formatted and kept, never printed: the core shows nothing by itself.
+// libjpeg's default handling reports the first warning of a file and counts the others;
+// this keeps that one for the front end, which shows it: the core prints nothing itself.
 void KeepWarning(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
+  DecoderState::Errors* errors = ErrorsOf(cinfo);
+  if (errors->warning[0] == '\0') (*cinfo->err->format_message)(cinfo, errors->warning);
 }
 
-enum class DecodeStatus { Decoded, Failed, TooLarge, NoMemory };
+// Called while libjpeg absorbs the scans of a multi-scan file, before each step: the scan
+// count is known as each scan starts, long before the scans have been decoded.
+void LimitScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kJpegScanLimit) return;
+  DecoderState::Errors* errors = reinterpret_cast<DecoderState::Progress*>(cinfo->progress)->errors;
+  errors->tooManyScans = true;
+  std::longjmp(errors->recovery, 1);
+}
+
+// The source reads the file in chunks. At its end it does what libjpeg's own file source
+// does: an empty file is an error; a file cut short gets a warning and an end-of-image
+// marker, so the rows decoded so far are kept.
+void StartSource(j_decompress_ptr) {}
+void EndSource(j_decompress_ptr) {}
+
+boolean FillSource(j_decompress_ptr cinfo) {
+  auto* source = reinterpret_cast<DecoderState::Source*>(cinfo->src);
+  size_t n = source->file->ReadAt(source->offset, source->buffer);
+  if (n == 0) {
+    if (!source->started) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->buffer[0] = 0xFF;
+    source->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  source->offset += n;
+  source->started = true;
+  source->pub.next_input_byte = source->buffer;
+  source->pub.bytes_in_buffer = n;
+  return TRUE;
+}
+
+void SkipSource(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr* pub = cinfo->src;
+  if (count <= 0) return;
+  while (count > static_cast<long>(pub->bytes_in_buffer)) {
+    count -= static_cast<long>(pub->bytes_in_buffer);
+    FillSource(cinfo);
+  }
+  pub->next_input_byte += count;
+  pub->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void PrepareState(DecoderState& state, const ByteSource& file) {
+  state.errors.message[0] = state.errors.warning[0] = '\0';
+  state.errors.tooManyScans = false;
+  state.progress.pub.progress_monitor = LimitScans;
+  state.progress.errors = &state.errors;
+  state.source.pub.init_source = StartSource;
+  state.source.pub.fill_input_buffer = FillSource;
+  state.source.pub.skip_input_data = SkipSource;
+  state.source.pub.resync_to_restart = jpeg_resync_to_restart;
+  state.source.pub.term_source = EndSource;
+  state.source.pub.bytes_in_buffer = 0;
+  state.source.pub.next_input_byte = nullptr;
+  state.source.file = &file;
+  state.source.offset = 0;
+  state.source.started = false;
+  state.width = state.height = 0;
+}
 
 // Where the decoder puts the picture; lives in the caller's frame, outside setjmp's reach.
 struct PixelSink {
   DecodedPicture* picture;
-  uint8_t* Allocate(uint64_t bytes) noexcept {
-    try {
-      picture->pixels.assign(bytes, 0);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    return picture->pixels.data();
-  }
+  uint8_t* Allocate(uint64_t bytes) noexcept { return AllocateZeroed(picture->pixels, bytes); }
 };
 
 uint64_t DibStride24(uint64_t width) {
@@ -78,19 +155,19 @@ void StoreScanline(const jpeg_decompress_struct& cinfo, const JSAMPLE* line, uin
 
 // The only function that holds libjpeg's recovery point. Its frame holds no object with
 // a destructor, so the jump back skips nothing; every error becomes a status right here.
-DecodeStatus RunDecoder(std::FILE* file, ErrorManager* err, PixelSink* sink) {
+DecodeStatus RunDecoder(DecoderState* state, PixelSink* sink) {
   jpeg_decompress_struct cinfo;
-  cinfo.err = jpeg_std_error(&err->pub);
-  err->pub.error_exit = ExitToRecovery;
-  err->pub.output_message = KeepWarning;
-  err->message[0] = '\0';
-  if (setjmp(err->recovery)) {
+  cinfo.err = jpeg_std_error(&state->errors.pub);
+  state->errors.pub.error_exit = ExitToRecovery;
+  state->errors.pub.output_message = KeepWarning;
+  if (setjmp(state->errors.recovery)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeStatus::Failed;
   }
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = kLibjpegMemoryCap;
-  jpeg_stdio_src(&cinfo, file);
+  cinfo.src = &state->source.pub;
+  cinfo.progress = &state->progress.pub;
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.jpeg_color_space != JCS_GRAYSCALE) {
     // Every other parameter keeps libjpeg's default: two passes, Floyd–Steinberg, RGB.
@@ -100,10 +177,10 @@ DecodeStatus RunDecoder(std::FILE* file, ErrorManager* err, PixelSink* sink) {
   // The size test comes before jpeg_start_decompress, whose first quantiser pass would
   // already decode the whole picture.
   jpeg_calc_output_dimensions(&cinfo);
-  const uint64_t width = cinfo.output_width;
-  const uint64_t height = cinfo.output_height;
+  const uint64_t width = state->width = cinfo.output_width;
+  const uint64_t height = state->height = cinfo.output_height;
   const uint64_t stride = DibStride24(width);
-  if ((height - 1) * stride + 3 * (width + 1) > kJpegSizeTestLimit) {
+  if (!DecodedPictureFits(width, height)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeStatus::TooLarge;
   }
@@ -128,33 +205,31 @@ DecodeStatus RunDecoder(std::FILE* file, ErrorManager* err, PixelSink* sink) {
   return DecodeStatus::Decoded;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
-Result<DecodedPicture> DecodeJpegStream(std::FILE* file) {
+Result<DecodedPicture> DecodeJpeg(const ByteSource& file) {
   DecodedPicture picture;
   PixelSink sink{&picture};
-  auto err = std::make_unique<ErrorManager>();
-  switch (RunDecoder(file, err.get(), &sink)) {
-    case DecodeStatus::Decoded:
-      return picture;
-    case DecodeStatus::TooLarge:
-      return ImageError::Message("Out of memory!", "Image Size Error!", true);
-    case DecodeStatus::NoMemory:
-      return ImageError::Reason("not enough memory to decode it");
-    case DecodeStatus::Failed:
-      break;
+  auto state = std::make_unique<DecoderState>();
+  PrepareState(*state, file);
+  const DecodeStatus status = RunDecoder(state.get(), &sink);
+  if (state->errors.tooManyScans) {
+    return ImageError::Reason(
+        FormatText("it has more than %d scans, more than any picture needs", kJpegScanLimit));
   }
-  return ImageError::Reason(FormatText("cannot decode it as a JPEG file (%s)", err->message));
+  if (status == DecodeStatus::Decoded && state->errors.warning[0] != '\0')
+    picture.warnings.emplace_back(state->errors.warning);
+  return DecodeOutcome({status, state->errors.message, state->width, state->height},
+                       std::move(picture), "JPEG");
 }
 
 Result<DecodedPicture> DecodeJpegFile(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return ImageError::Reason(FormatText("cannot open it (%s)", std::strerror(errno)));
-  return DecodeJpegStream(file.get());
+  const InputFile file(path);
+  if (!file.isOpen())
+    return ImageError::Reason(file.failure() == InputFailure::kNotRegular
+                                  ? file.reason()
+                                  : FormatText("cannot open it (%s)", file.reason().c_str()));
+  return DecodeJpeg(file);
 }
 
 }  // namespace lorvane

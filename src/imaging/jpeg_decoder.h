@@ -4,31 +4,29 @@
 // two-pass quantiser (128 colours, Floyd–Steinberg); greyscale pictures stay grey.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "imaging/dib_header.h"
+#include "files/input_file.h"
+#include "imaging/decoded_picture.h"
 #include "imaging/image_error.h"
 
 namespace lorvane {
 
-// The decoded picture's rows may take at most this many bytes (with a little slack for
-// the last row): 3000 × 1864 pixels fit, 3000 × 1865 do not.
-inline constexpr uint64_t kJpegPixelLimit = 16777215;
+// The decoded picture's rows may take at most this many bytes: the limit of every decoder.
+inline constexpr uint64_t kJpegPixelLimit = kDecodedPixelLimit;
+// A progressive file of more scans than this is refused before it is decoded: a few bytes a
+// scan make a small file that takes minutes. Real pictures use about ten.
+inline constexpr int kJpegScanLimit = 500;
 
-struct DecodedPicture {
-  DibHeader header;             // width, height, 24 bits per pixel; every other field 0
-  std::vector<uint8_t> pixels;  // bottom-up blue-green-red rows, each padded to 4 bytes
-};
+// Decodes the file, read through `file` from its start. Refuses a file that libjpeg cannot
+// decode (the reason carries libjpeg's own message), a picture too large for the limit
+// above ("Out of memory!", caption "Image Size Error!"), checked before any pixel is
+// decoded, and a file of more than kJpegScanLimit scans. Warnings do not stop decoding.
+Result<DecodedPicture> DecodeJpeg(const ByteSource& file);
 
-// Decodes the file at `path`. Refuses a file that cannot be opened or that libjpeg cannot
-// decode (the reason carries libjpeg's own message), and a picture too large for the
-// limit above ("Out of memory!", caption "Image Size Error!"), checked before any pixel is
-// decoded. Warnings (a truncated file, for one) do not stop decoding and print nothing.
+// The same for the file at `path` (a regular file, opened without blocking); a file that
+// cannot be opened is refused with the system's reason.
 Result<DecodedPicture> DecodeJpegFile(const std::string& path);
-
-// The same from an open stream, read from its current position; the caller closes it.
-Result<DecodedPicture> DecodeJpegStream(std::FILE* file);
 
 }  // namespace lorvane

@@ -11,7 +11,11 @@
 // message naming the reason, and the run goes on with the next dialog; nothing accepted
 // before it is lost.
 
+#include <vector>
+
+#include "config/paper_settings.h"
 #include "imaging/download_image.h"
+#include "imaging/logo_packer.h"
 #include "terminal/front_end.h"
 
 namespace lorvane {
@@ -20,10 +24,14 @@ struct LoadResult {
   int accepted = 0;       // logos packed into the image
   int refused = 0;        // files chosen but not packed (including the one that ended the run)
   bool finished = false;  // the run ended through the finishing steps (total and checksum)
+  std::vector<LoadedLogo> logos;  // what was packed, in order, to pack again later
 };
 
 // Runs the command on the user-interface thread. Replaces `image` whole: `area` is zeroed
 // first, so the logos of an earlier run are gone even if the operator cancels at once.
-LoadResult LoadImageFiles(DownloadImage& image, TerminalHost& host, UserQuestions& questions);
+// With a paper width set, pictures are fitted to it when `paper` says so and logos wider
+// than it are marked in the listing; the default paper (none) changes nothing.
+LoadResult LoadImageFiles(DownloadImage& image, TerminalHost& host, UserQuestions& questions,
+                          const PaperSettings& paper = {});
 
 }  // namespace lorvane

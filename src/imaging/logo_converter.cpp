@@ -1,9 +1,9 @@
 #include "imaging/logo_converter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "imaging/dib_rows.h"
 #include "imaging/dither.h"
 #include "imaging/download_image.h"
 #include "imaging/pcx_writer.h"
@@ -11,55 +11,6 @@
 namespace lorvane {
 
 namespace {
-
-// Expands one source row of `width` pixels into blue-green-red bytes.
-using ExpandRow = void (*)(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr);
-
-void PutEntry(const RgbQuad& q, uint8_t* bgr) {
-  bgr[0] = q.blue;
-  bgr[1] = q.green;
-  bgr[2] = q.red;
-}
-
-// 4 bits: the high nibble is the even pixel, the low nibble the odd one.
-void Expand4(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) {
-  for (int x = 0; x < width; ++x) {
-    const uint8_t b = src[x / 2];
-    PutEntry(table[(x % 2 == 0) ? b >> 4 : b & 0x0F], bgr + 3 * x);
-  }
-}
-
-void Expand8(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) {
-  for (int x = 0; x < width; ++x) PutEntry(table[src[x]], bgr + 3 * x);
-}
-
-// 16 bits: x5-5-5 little-endian, top bit ignored; levels 0 … 248 in steps of 8.
-void Expand16(const uint8_t* src, int width, const RgbQuad*, uint8_t* bgr) {
-  for (int x = 0; x < width; ++x) {
-    const unsigned word = src[2 * x] | unsigned(src[2 * x + 1]) << 8;
-    bgr[3 * x] = uint8_t((word & 0x1F) * 8);
-    bgr[3 * x + 1] = uint8_t(((word >> 5) & 0x1F) * 8);
-    bgr[3 * x + 2] = uint8_t(((word >> 10) & 0x1F) * 8);
-  }
-}
-
-void Expand24(const uint8_t* src, int width, const RgbQuad*, uint8_t* bgr) {
-  std::memcpy(bgr, src, size_t(width) * 3);
-}
-
-struct DepthRule {
-  uint16_t bitCount;
-  ExpandRow expand;  // null: copied as one-bit rows, not dithered
-};
-constexpr DepthRule kDepths[] = {
-    {1, nullptr}, {4, Expand4}, {8, Expand8}, {16, Expand16}, {24, Expand24},
-};
-
-const DepthRule* FindDepth(uint16_t bitCount) {
-  for (const DepthRule& d : kDepths)
-    if (d.bitCount == bitCount) return &d;
-  return nullptr;
-}
 
 // One-bit rows are copied whole. When entry 1 of the colour table is black the bits are
 // inverted, so black gives 0 whichever order the table has.
@@ -81,7 +32,12 @@ void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
   }
 }
 
-Result<Done> CheckPicture(const DibHeader& header, size_t pixelBytes, size_t outBytes) {
+}  // namespace
+
+Result<Done> CheckLogoPicture(const DibHeader& header) {
+  if (FindDepth(header.bitCount) == nullptr)
+    return ImageError::Message(
+        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
   if (header.width <= 0 || header.height <= 0)
     return ImageError::Reason(
         FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
@@ -89,42 +45,35 @@ Result<Done> CheckPicture(const DibHeader& header, size_t pixelBytes, size_t out
     return ImageError::Reason(
         FormatText("the picture is %d x %d pixels; a logo is at most %d on either side",
                    header.width, header.height, kMaxPictureSide));
-  const uint64_t rows = uint64_t(header.height);
-  if (DibRowStride(header.width, header.bitCount) * rows > pixelBytes)
-    return ImageError::Reason("the pixel data is shorter than the picture");
-  const uint64_t rasterBytes = PcxRowStride(header.width) * rows;
+  const uint64_t rasterBytes = PcxRowStride(header.width) * uint64_t(header.height);
   if (rasterBytes > kAreaSize)
     return ImageError::Reason(
         FormatText("its one-bit raster takes %llu bytes, more than the %zu a logo may take",
                    static_cast<unsigned long long>(rasterBytes), kAreaSize));
-  if (outBytes <= kPcxHeaderSize) return ImageError::Reason("no room for the logo");
   return Done{};
 }
 
-}  // namespace
-
 Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> pixels,
                              std::span<uint8_t> out) {
+  if (Result<Done> fits = CheckLogoPicture(header); !fits.ok()) return fits.error();
+  if (DibRowStride(header.width, header.bitCount) * uint64_t(header.height) > pixels.size())
+    return ImageError::Reason("the pixel data is shorter than the picture");
+  if (out.size() <= kPcxHeaderSize) return ImageError::Reason("no room for the logo");
   const DepthRule* depth = FindDepth(header.bitCount);
-  if (depth == nullptr)
-    return ImageError::Message(
-        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
-  if (Result<Done> checked = CheckPicture(header, pixels.size(), out.size()); !checked.ok())
-    return checked.error();
 
   const int width = header.width;
   const int height = header.height;
   const uint64_t srcStride = DibRowStride(width, header.bitCount);
   const uint64_t rowStride = PcxRowStride(width);
   std::vector<uint8_t> raster(rowStride * uint64_t(height), 0);
-  std::vector<uint8_t> bgr(depth->expand ? size_t(width) * 3 : 0);
+  std::vector<uint8_t> bgr(depth->copiedAsBits ? 0 : size_t(width) * 3);
   CDither dither;
   dither.Init(CDither::kLogoGamma, width);
 
   for (int j = 0; j < height; ++j) {
     const uint8_t* src = pixels.data() + uint64_t(height - 1 - j) * srcStride;  // bottom-up source
     uint8_t* dst = raster.data() + uint64_t(j) * rowStride;
-    if (!depth->expand) {
+    if (depth->copiedAsBits) {
       CopyOneBitRow(src, srcStride, header.colorTable[1], dst);
       continue;
     }

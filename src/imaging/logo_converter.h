@@ -16,11 +16,16 @@
 
 namespace lorvane {
 
+// Refuses, by its header alone, a picture that no logo can be made of: a depth other than
+// 1, 4, 8, 16 and 24 ("\r\nNot supported %dbits image file\r\n"), no pixels, a side over
+// 65536, or a one-bit raster larger than the 4,456,448 bytes a logo may take. Readers ask
+// this before they take a buffer for the pixels.
+Result<Done> CheckLogoPicture(const DibHeader& header);
+
 // Writes the whole PCX file into `out` and returns its size (128 bytes or more).
-// Refuses, writing nothing useful, a depth other than 1, 4, 8, 16 and 24 ("\r\nNot
-// supported %dbits image file\r\n"), a picture without pixels or wider or taller than
-// 65536, `pixels` shorter than its rows, and a raster or PCX file larger than the
-// 4,456,448 bytes a logo may take (or than `out`).
+// Refuses, writing nothing useful, every picture that CheckLogoPicture refuses, `pixels`
+// shorter than its rows, and a PCX file larger than the 4,456,448 bytes a logo may take (or
+// than `out`).
 Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> pixels,
                              std::span<uint8_t> out);
 

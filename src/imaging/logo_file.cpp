@@ -1,26 +1,19 @@
 #include "imaging/logo_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <new>
 
+#include "files/input_file.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/logo_converter.h"
+#include "imaging/picture_fit.h"
+#include "imaging/png_reader.h"
 
 namespace lorvane {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr size_t kPcxBitsPerPixelOffset = 3;
 
@@ -36,27 +29,21 @@ struct TypeRule {
   ImageFileType type;
 };
 constexpr TypeRule kTypeRules[] = {
-    {"pcx", ImageFileType::Pcx},
-    {"bmp", ImageFileType::Bmp},
-    {"jpg", ImageFileType::Jpeg},
-    {"jpeg", ImageFileType::Jpeg},
+    {"pcx", ImageFileType::Pcx},   {"bmp", ImageFileType::Bmp}, {"jpg", ImageFileType::Jpeg},
+    {"jpeg", ImageFileType::Jpeg}, {"png", ImageFileType::Png},
 };
 
 // A one-bit PCX file is its own logo, stored unchanged; only its bits-per-pixel byte is
 // looked at (a file too short to have one counts as 0 bits).
-Result<size_t> TakePcxFile(std::FILE* file, std::span<uint8_t> staging) {
-  struct stat st {};
-  if (fstat(fileno(file), &st) != 0)
-    return ImageError::Reason(FormatText("cannot read it (%s)", std::strerror(errno)));
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
+Result<size_t> TakePcxFile(const InputFile& file, std::span<uint8_t> staging) {
+  const uint64_t size = file.size();
   if (size > staging.size())
     return ImageError::Reason(
         FormatText("the file is %llu bytes, more than the %zu a logo may take",
                    static_cast<unsigned long long>(size), staging.size()));
   std::fill_n(staging.begin(), std::min<size_t>(staging.size(), kPcxBitsPerPixelOffset + 1), 0);
-  const size_t got = std::fread(staging.data(), 1, size, file);
-  // One more byte read would mean the file grew since it was measured: also not whole.
-  if (got != size || std::ferror(file) || std::fgetc(file) != EOF)
+  // A file that changed size meanwhile (still being written) is not whole either.
+  if (!file.ReadExactly(0, staging.first(size)) || file.ChangedSinceOpen())
     return ImageError::Reason("cannot read the whole file");
   const int bitsPerPixel =
       staging.size() > kPcxBitsPerPixelOffset ? staging[kPcxBitsPerPixelOffset] : 0;
@@ -65,16 +52,52 @@ Result<size_t> TakePcxFile(std::FILE* file, std::span<uint8_t> staging) {
   return size_t(size);
 }
 
-Result<size_t> ConvertBitmapFile(const std::string& path, std::span<uint8_t> staging) {
-  CBaseImage image;
-  if (Result<Done> loaded = image.LoadBitmapFile(path); !loaded.ok()) return loaded.error();
-  return ConvertToLogo(image.header(), image.pixels(), staging);
+// The picture as it is, or fitted to `fitWidth` when it is wider, becomes the logo.
+Result<size_t> ConvertPicture(const DibHeader& header, std::span<const uint8_t> pixels,
+                              std::span<uint8_t> staging, uint32_t fitWidth) {
+  if (!NeedsFitting(header.width, fitWidth)) return ConvertToLogo(header, pixels, staging);
+  Result<DecodedPicture> fitted = FitPicture(header, pixels, fitWidth);
+  if (!fitted.ok()) return fitted.error();
+  return ConvertToLogo(fitted.value().header, fitted.value().pixels, staging);
 }
 
-Result<size_t> ConvertJpegFile(const std::string& path, std::span<uint8_t> staging) {
-  Result<DecodedPicture> decoded = DecodeJpegFile(path);
+Result<size_t> ConvertBitmapFile(const InputFile& file, std::span<uint8_t> staging,
+                                 uint32_t fitWidth) {
+  // Before its pixels are read, a picture must be one the fit can scale, or, as it is, one
+  // a logo can take.
+  const auto check = [fitWidth](const DibHeader& header) {
+    return NeedsFitting(header.width, fitWidth) ? CheckFittablePicture(header)
+                                                : CheckLogoPicture(header);
+  };
+  CBaseImage image;
+  if (Result<Done> loaded = image.LoadBitmap(file, check); !loaded.ok()) return loaded.error();
+  return ConvertPicture(image.header(), image.pixels(), staging, fitWidth);
+}
+
+// A decoded picture's logo; its decoder's warnings go to `warnings` when it gave one.
+Result<size_t> ConvertDecoded(Result<DecodedPicture> decoded, std::span<uint8_t> staging,
+                              uint32_t fitWidth, std::vector<std::string>* warnings) {
   if (!decoded.ok()) return decoded.error();
-  return ConvertToLogo(decoded.value().header, decoded.value().pixels, staging);
+  const DecodedPicture& picture = decoded.value();
+  Result<size_t> logo = ConvertPicture(picture.header, picture.pixels, staging, fitWidth);
+  if (logo.ok() && warnings)
+    warnings->insert(warnings->end(), picture.warnings.begin(), picture.warnings.end());
+  return logo;
+}
+
+Result<size_t> MakeLogoOfType(ImageFileType type, const InputFile& file, std::span<uint8_t> staging,
+                              uint32_t fitWidth, std::vector<std::string>* warnings) {
+  switch (type) {
+    case ImageFileType::Pcx:
+      return TakePcxFile(file, staging);
+    case ImageFileType::Bmp:
+      return ConvertBitmapFile(file, staging, fitWidth);
+    case ImageFileType::Jpeg:
+      return ConvertDecoded(DecodeJpeg(file), staging, fitWidth, warnings);
+    case ImageFileType::Png:
+      return ConvertDecoded(DecodePng(file), staging, fitWidth, warnings);
+  }
+  return ImageError::Reason("unknown file type");
 }
 
 }  // namespace
@@ -85,22 +108,19 @@ std::optional<ImageFileType> ImageFileTypeOf(std::string_view path) {
   return std::nullopt;
 }
 
-Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return ImageError::FileNotFound();
+Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging,
+                                uint32_t fitWidth, std::vector<std::string>* warnings) {
+  const InputFile file(path);
+  if (file.failure() == InputFailure::kNotRegular) return ImageError::Reason(file.reason());
+  if (!file.isOpen()) return ImageError::FileNotFound();
   const std::optional<ImageFileType> type = ImageFileTypeOf(path);
-  if (!type) return ImageError::Reason("its name does not end in .pcx, .bmp, .jpg or .jpeg");
-  switch (*type) {
-    case ImageFileType::Pcx:
-      return TakePcxFile(file.get(), staging);
-    case ImageFileType::Bmp:
-      file.reset();
-      return ConvertBitmapFile(path, staging);
-    case ImageFileType::Jpeg:
-      file.reset();
-      return ConvertJpegFile(path, staging);
+  if (!type) return ImageError::Reason("its name does not end in .pcx, .bmp, .jpg, .jpeg or .png");
+  // Whatever a file claims, running out of memory refuses this file and nothing more.
+  try {
+    return MakeLogoOfType(*type, file, staging, fitWidth, warnings);
+  } catch (const std::bad_alloc&) {
+    return ImageError::Reason("not enough memory to load it");
   }
-  return ImageError::Reason("unknown file type");
 }
 
 }  // namespace lorvane

@@ -1,7 +1,12 @@
 #pragma once
-// One chosen file to one logo: a one-bit PCX file is taken byte for byte; a BMP or JPEG
-// file is decoded and converted into a PCX logo. The load command and `lorvane-cli
-// convert` both go through here, so a file gives the same logo either way.
+// One chosen file to one logo: a one-bit PCX file is taken byte for byte; a BMP, JPEG or
+// PNG file is decoded, fitted to the paper when asked, and converted into a PCX logo. The
+// load command and `lorvane-cli convert` and `preview` all go through here, so a file gives
+// the same logo every way.
+//
+// This is also the one place where image files are opened: only a regular file is read
+// (a FIFO, a device or a folder is refused without waiting on it), its size comes from the
+// open file, and every reader works from that one opened file, within that size.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,23 +14,30 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/image_error.h"
 
 namespace lorvane {
 
-enum class ImageFileType { Pcx, Bmp, Jpeg };
+enum class ImageFileType { Pcx, Bmp, Jpeg, Png };
 
-// The type that the end of the name gives, ignoring case: "pcx", "bmp", "jpg" or "jpeg"
-// (no dot needed). Nothing for any other name.
+// The type that the end of the name gives, ignoring case: "pcx", "bmp", "jpg", "jpeg" or
+// "png" (no dot needed). Nothing for any other name.
 std::optional<ImageFileType> ImageFileTypeOf(std::string_view path);
 
-// Makes the logo of the file at `path` in `staging` and returns its size in bytes.
-// Errors: Kind::NotFound when the file cannot be opened; otherwise the file is refused:
-// an unknown name ending, a PCX file of other than one bit per pixel ("\r\nNot supported
-// %dbits image file\r\n"), one larger than `staging` or that cannot be read whole, and
-// every refusal of the bitmap reader, the JPEG decoder and the converter. `staging` may
-// have been written to either way.
-Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging);
+// Makes the logo of the file at `path` in `staging` and returns its size in bytes. A picture
+// wider than `fitWidth` dots (0: none) is scaled down to it first (picture_fit.h); a PCX
+// file is never scaled. Errors: Kind::NotFound when the file cannot be opened; otherwise
+// the file is refused: not a regular file ("not a regular file"), an unknown name ending, a
+// PCX file of other than one bit per pixel ("\r\nNot supported %dbits image file\r\n"), one
+// larger than `staging` or that cannot be read whole, every refusal of the bitmap reader,
+// the JPEG and PNG decoders, the fit and the converter, and memory running out ("not enough
+// memory to load it"). `staging` may have been written to either way. Warnings about a
+// damaged file that still gave a logo go to `warnings` when given (the caller shows them
+// with the file's name).
+Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging,
+                                uint32_t fitWidth = 0,
+                                std::vector<std::string>* warnings = nullptr);
 
 }  // namespace lorvane

@@ -36,9 +36,15 @@ std::vector<std::string> ListingHead() {
           std::string(kDashes) + "\r\n"};
 }
 
-std::vector<std::string> ListingLine(const LogoSlot& slot) {
-  return {Column(std::to_string(slot.index), 7), Column(slot.name, 30),
-          Column(Decimal(slot.size), 15), Column(Decimal(slot.usedBlocks), 10) + "\r\n"};
+std::vector<std::string> ListingLine(const LogoSlot& slot, std::string_view note) {
+  return {Column(std::to_string(slot.index), 7), Column(PrintableName(slot.name), 30),
+          Column(Decimal(slot.size), 15),
+          Column(Decimal(slot.usedBlocks), 10) + std::string(note) + "\r\n"};
+}
+
+std::string WiderThanPaperNote(uint32_t dots, const PaperSettings& paper) {
+  if (!paper.IsWiderThanPaper(dots)) return {};
+  return FormatText("! wider than the paper (%u > %u dots)", dots, paper.widthDots);
 }
 
 std::vector<std::string> ListingTail(uint64_t totalSize, std::array<uint8_t, 2> checksum) {

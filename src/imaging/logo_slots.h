@@ -6,6 +6,8 @@
 //   Index  File Name                     File Size      Used Block
 //   --------------------------------------------------------------
 //   0      logo.bmp                      144            1
+//   1      wide.pcx                      9321           3         ! wider than the paper (700 > 576
+//   dots)
 //   --------------------------------------------------------------
 //   Total : 144 Bytes
 //   Check Sum : 0B04h
@@ -15,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/paper_settings.h"
 
 namespace lorvane {
 
@@ -29,9 +33,14 @@ struct LogoSlot {
 // Whole blocks needed for `size` bytes.
 uint64_t UsedBlocks(uint64_t size);
 
-// The pieces that go to the log, each posted on its own.
+// The pieces that go to the log, each posted on its own. The name shows printable (control
+// characters escaped), so each logo keeps one line.
 std::vector<std::string> ListingHead();
-std::vector<std::string> ListingLine(const LogoSlot& slot);
+// `note` (empty for none) follows the last column on the same line.
+std::vector<std::string> ListingLine(const LogoSlot& slot, std::string_view note = {});
+// The note that marks a logo `dots` wide that is wider than the paper; empty when it fits or
+// no paper width is set.
+std::string WiderThanPaperNote(uint32_t dots, const PaperSettings& paper);
 std::vector<std::string> ListingTail(uint64_t totalSize, std::array<uint8_t, 2> checksum);
 
 // Byte 0: XOR of the bytes at even offsets below `length`; byte 1: at odd offsets.

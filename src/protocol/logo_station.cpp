@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "config/dialog_forms.h"
 #include "config/port_list.h"
@@ -29,11 +30,38 @@ struct LogoStation::State {
   // Declared after the port: the run and its worker go first, while the port still exists.
   DownloadRun run;
   bool loadBusy = false;  // user-interface thread only
+  std::vector<LoadedLogo> logos;
+  uint64_t logosVersion = 0;
+  PaperSettings paper = LoadPaperSettings();
 
   void Post(const std::string& text) { PostTextToView(services.host, text); }
+  void RunLoad(UserQuestions& questions);
+  bool CanEditLogos() const { return !loadBusy && enables.loadImage == 1; }
+  void Repack();
+  void ApplyLoadRule();
 };
 
 namespace {
+
+// The load command's questions for files dropped on the window: they are chosen one after
+// another, then the dialog is cancelled. Messages go to the window as for any load.
+class DroppedFiles : public UserQuestions {
+ public:
+  DroppedFiles(const std::vector<std::string>& paths, UserQuestions& window)
+      : paths_(paths), window_(window) {}
+
+  std::optional<std::string> ChooseImageFile(const std::string&) override {
+    if (next_ >= paths_.size()) return std::nullopt;
+    return paths_[next_++];
+  }
+  void ShowMessage(const UserMessage& message) override { window_.ShowMessage(message); }
+  bool AskYesNo(const UserMessage& question) override { return window_.AskYesNo(question); }
+
+ private:
+  const std::vector<std::string>& paths_;
+  UserQuestions& window_;
+  size_t next_ = 0;
+};
 
 // The port items as the dialogs list them.
 std::vector<std::string> PortItems() {
@@ -69,18 +97,77 @@ void LogoStation::Disconnect() {
   if (s.port.ClosePort() != 0) s.enables.Set(kPortClosedPattern);
 }
 
-void LogoStation::LoadImageFile() {
-  State& s = *state_;
-  if (s.loadBusy) return;
-  s.loadBusy = true;
-  LoadImageFiles(s.image, s.services.host, s.services.questions);
-  s.loadBusy = false;
-  // Loading anything but exactly one logo withdraws Logo Test Print until the next run
-  // has stored what is loaded now.
-  if (s.image.lastIndex != 0) {
-    s.enables.testPrint = 0;
-    s.handshake.logosDownloaded = 0;
+void LogoStation::State::RunLoad(UserQuestions& questions) {
+  if (loadBusy) return;
+  loadBusy = true;
+  logos = LoadImageFiles(image, services.host, questions, paper).logos;
+  ++logosVersion;
+  loadBusy = false;
+  ApplyLoadRule();
+}
+
+void LogoStation::State::Repack() {
+  PackLogos(logos, image, services.host, paper);
+  ++logosVersion;
+  ApplyLoadRule();
+}
+
+// Loading anything but exactly one logo withdraws Logo Test Print until the next run has
+// stored what is loaded now.
+void LogoStation::State::ApplyLoadRule() {
+  if (image.lastIndex != 0) {
+    enables.testPrint = 0;
+    handshake.logosDownloaded = 0;
   }
+}
+
+void LogoStation::LoadImageFile() {
+  state_->RunLoad(state_->services.questions);
+}
+
+bool LogoStation::LoadFiles(const std::vector<std::string>& paths) {
+  State& s = *state_;
+  if (!s.CanEditLogos()) return false;
+  DroppedFiles dropped(paths, s.services.questions);
+  s.RunLoad(dropped);
+  return true;
+}
+
+bool LogoStation::RemoveLogo(int index) {
+  State& s = *state_;
+  if (!s.CanEditLogos() || index < 0 || index >= int(s.logos.size())) return false;
+  s.logos.erase(s.logos.begin() + index);
+  s.Repack();
+  return true;
+}
+
+bool LogoStation::MoveLogo(int from, int to) {
+  State& s = *state_;
+  const int count = int(s.logos.size());
+  if (!s.CanEditLogos() || from == to || from < 0 || from >= count || to < 0 || to >= count)
+    return false;
+  LoadedLogo moving = std::move(s.logos[size_t(from)]);
+  s.logos.erase(s.logos.begin() + from);
+  s.logos.insert(s.logos.begin() + to, std::move(moving));
+  s.Repack();
+  return true;
+}
+
+const std::vector<LoadedLogo>& LogoStation::logos() const {
+  return state_->logos;
+}
+
+uint64_t LogoStation::logosVersion() const {
+  return state_->logosVersion;
+}
+
+PaperSettings& LogoStation::paper() {
+  return state_->paper;
+}
+
+bool LogoStation::ChangePaper(const PaperSettings& paper) {
+  state_->paper = paper;
+  return SavePaperSettings(paper);
 }
 
 void LogoStation::Download() {

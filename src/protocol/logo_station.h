@@ -3,12 +3,21 @@
 // session, the download image, the download run and the command-enable flags. The desktop
 // window and the command-line tool both drive this one object; each handler applies the
 // enabling transitions of its command, so no front end repeats them.
+//
+// It also keeps the logos of the last load (each one's PCX file), so the window's Logos
+// panel can remove and reorder them: every change packs the image again through the load
+// command's own packing and lists it again, and Logo Test Print follows the load rule for
+// the new count.
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/connection_settings.h"
+#include "config/paper_settings.h"
 #include "imaging/download_image.h"
+#include "imaging/logo_packer.h"
 #include "serial/handshake_flags.h"
 #include "serial/port_session.h"
 #include "terminal/command_enables.h"
@@ -44,6 +53,30 @@ class LogoStation {
   // True when the print packet went out whole; false on Cancel or a failed write (which the
   // log shows).
   bool LogoTestPrint();
+
+  // Files dropped on the window: a load run in which they are chosen one after another and
+  // the dialog is then cancelled, with the load's refusals and its 60-logo limit. Ignored
+  // (false) while loading is not enabled or already running.
+  bool LoadFiles(const std::vector<std::string>& paths);
+
+  // The Logos panel's edits, on the user-interface thread. Each packs and lists the logos
+  // again. Refused (false, nothing changed) while loading is not enabled (a download run
+  // reads the image), for a position out of range, and for a move to the same place.
+  bool RemoveLogo(int index);
+  bool MoveLogo(int from, int to);
+
+  // The logos of the image, in order.
+  const std::vector<LoadedLogo>& logos() const;
+  // Moves on with every change of the logos (load, removal, move): the window redraws its
+  // panel when it differs from the one it drew.
+  uint64_t logosVersion() const;
+
+  // The paper width and fitting for the next loads and the listing's marks. Read from the
+  // settings file when the station is built; a front end may set it for this run only.
+  PaperSettings& paper();
+  // Sets the paper settings and saves them; false when the file could not be saved (they
+  // still hold for this run).
+  bool ChangePaper(const PaperSettings& paper);
 
   // A tick of response timer 1 or 3 (user-interface thread). False when it ended in a
   // time-out (the window then does not pass the timer message on).

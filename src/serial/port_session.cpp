@@ -57,6 +57,7 @@ struct PortSession::Impl {
   PortSessionLinks links;
   ConnectionSettings settings;
   std::string deviceOverride;
+  std::string shownAs;  // the port's name in the log; empty: "COMn"
   std::string lastOpenError;
   std::atomic<bool> connected{false};
   std::atomic<int64_t> stallLimitMs{0};
@@ -68,18 +69,22 @@ struct PortSession::Impl {
   void Post(const std::string& text) { PostTextToView(links.host, text); }
   void Pane(int pane, const std::string& text) { links.host.SetStatusPaneText(pane, text); }
 
+  std::string PortName() const {
+    return shownAs.empty() ? Format("COM%u", settings.portNumber) : shownAs;
+  }
+
   std::string BaseLine() const {
     const ConnectionSettings& s = settings;
-    return Format("Base COM%u,%u,%u,%u,%u", s.portNumber, s.baudRate, s.dataBits, s.parity,
+    return Format("Base %s,%u,%u,%u,%u", PortName().c_str(), s.baudRate, s.dataBits, s.parity,
                   s.stopBits);
   }
 
   void ReportOpenFailure() {
     const ConnectionSettings& s = settings;
-    const std::string portName = Format("COM%u:", s.portNumber);
+    const std::string portName = PortName() + ":";
     const uint32_t downloadBaud =
         s.printerSet.useCurrentSetting ? s.baudRate : s.printerSet.downloadBaud;
-    Post(Format("Connection failure COM%u,%u,%u,%u,%u\r\n", s.portNumber, s.baudRate, s.dataBits,
+    Post(Format("Connection failure %s,%u,%u,%u,%u\r\n", PortName().c_str(), s.baudRate, s.dataBits,
                 s.parity, s.stopBits));
     Pane(0, "Connection failure");
     Pane(1, Format("Base %s,%u,%u,%u,%u", portName.c_str(), s.baudRate, s.dataBits, s.parity,
@@ -91,8 +96,8 @@ struct PortSession::Impl {
   void ReportOpenResult(bool success) {
     const ConnectionSettings& s = settings;
     const char* word = success ? "success" : "failed";
-    Post(Format("Connection %s COM%u,%u,%u,%u,%u\r\n", word, s.portNumber, s.baudRate, s.dataBits,
-                s.parity, s.stopBits));
+    Post(Format("Connection %s %s,%u,%u,%u,%u\r\n", word, PortName().c_str(), s.baudRate,
+                s.dataBits, s.parity, s.stopBits));
     Pane(0, Format("Connection %s", word));
     Pane(1, BaseLine());
   }
@@ -166,9 +171,8 @@ int PortSession::OpenPort() {
   link->counters = ErrorCounters(port.get());
   s.connected = true;  // before the thread: it may find the device gone at once
   try {
-    link->receiver =
-        std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links, s.connected,
-                                                  s.settings.portNumber, *device});
+    link->receiver = std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links,
+                                                               s.connected, s.PortName(), *device});
   } catch (const std::system_error& e) {
     s.connected = false;
     s.lastOpenError = *device + ": " + e.what();
@@ -216,8 +220,9 @@ const ConnectionSettings& PortSession::settings() const {
   return impl_->settings;
 }
 
-void PortSession::SetDeviceOverride(std::string devicePath) {
+void PortSession::SetDeviceOverride(std::string devicePath, std::string shownAs) {
   impl_->deviceOverride = std::move(devicePath);
+  impl_->shownAs = std::move(shownAs);
 }
 
 void PortSession::SetStallLimit(std::chrono::milliseconds limit) {

@@ -64,7 +64,8 @@ class PortSession : public BlockWriter {
   const ConnectionSettings& settings() const;
 
   // Opens this device path instead of the one the port list maps COMn to (empty: none).
-  void SetDeviceOverride(std::string devicePath);
+  // `shownAs` names the port in the log and the panes instead of "COMn" (empty: "COMn").
+  void SetDeviceOverride(std::string devicePath, std::string shownAs = {});
 
   // Ends any later write that moves no byte for `limit` (0: none, the default) as a failed
   // write, with "The printer stopped reading: ..." in the log. Any thread.

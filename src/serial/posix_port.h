@@ -11,32 +11,9 @@
 #include <string>
 
 #include "config/connection_settings.h"
+#include "files/unique_fd.h"
 
 namespace lorvane {
-
-// An owned file descriptor, closed when the holder goes.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1);
-
- private:
-  int fd_ = -1;
-};
 
 // Opens `path` for reading and writing without making it our controlling terminal, in
 // non-blocking mode, and claims it for this program alone (TIOCEXCL and an exclusive lock,

@@ -89,7 +89,7 @@ void ApplyOutcome(const PortSessionLinks& links, const BurstOutcome& out,
 
 // The line goes to the log first: whoever sees the port closed finds the reason there.
 void ReportLost(ReceiveContext& c, int error) {
-  PostLineToView(c.links.host, PortLostLine(c.portNumber, c.devicePath, error));
+  PostLineToView(c.links.host, PortLostLine(c.portName, c.devicePath, error));
   c.links.enables.Set(kPortClosedPattern);
   c.connected = false;
   if (c.links.lineLost) c.links.lineLost();
@@ -97,10 +97,9 @@ void ReportLost(ReceiveContext& c, int error) {
 
 }  // namespace
 
-std::string PortLostLine(uint32_t portNumber, const std::string& devicePath, int error) {
+std::string PortLostLine(const std::string& portName, const std::string& devicePath, int error) {
   const std::string reason = error != 0 ? std::strerror(error) : "the device hung up";
-  std::string line = "Connection lost COM" + std::to_string(portNumber) + " (" + devicePath + ": " +
-                     reason + ")\r\n";
+  std::string line = "Connection lost " + portName + " (" + devicePath + ": " + reason + ")\r\n";
   if (line.size() > kLogLineCapacity) line.resize(kLogLineCapacity);
   return line;
 }

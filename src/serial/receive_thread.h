@@ -19,7 +19,7 @@ struct ReceiveContext {
   int wake = -1;
   PortSessionLinks links;
   std::atomic<bool>& connected;
-  uint32_t portNumber = 0;
+  std::string portName;  // as the log names the port: "COM3", or a device path
   std::string devicePath;
 };
 
@@ -27,6 +27,6 @@ struct ReceiveContext {
 int ReceiveThread(ReceiveContext context);
 
 // The log line of a port that went away; `error` 0 means the device hung up.
-std::string PortLostLine(uint32_t portNumber, const std::string& devicePath, int error);
+std::string PortLostLine(const std::string& portName, const std::string& devicePath, int error);
 
 }  // namespace lorvane

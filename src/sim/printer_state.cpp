@@ -148,6 +148,7 @@ EmulatedPrinter::Parsed EmulatedPrinter::PrintRequest(std::span<const uint8_t> b
   if (!complete) return {Match::kPartial};
   std::vector<int> numbers;
   std::vector<std::string> notes;
+  size_t records = 0;
   size_t at = kPrintRequestTitle.size();
   while (true) {
     const auto rest = bytes.subspan(at);
@@ -160,13 +161,17 @@ EmulatedPrinter::Parsed EmulatedPrinter::PrintRequest(std::span<const uint8_t> b
     if (rest.empty()) return {Match::kPartial};
     if (rest.size() < kPrintRecordSize) return {rest[0] == '[' ? Match::kPartial : Match::kNo};
     const int number = RecordNumber(rest.first(kPrintRecordSize), notes);
-    if (number < 0 || numbers.size() >= kMaxRecords) return {};
-    numbers.push_back(number);
+    if (number < 0 || ++records > kMaxRecords) return {};
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+      numbers.push_back(number);
     at += kPrintRecordSize;
   }
   out.log.insert(out.log.end(), notes.begin(), notes.end());
-  out.log.push_back("print request for " + std::to_string(numbers.size()) + " logo(s)");
-  out.prints.insert(out.prints.end(), numbers.begin(), numbers.end());
+  std::string line = "print request for " + std::to_string(numbers.size()) + " logo(s)";
+  if (records > numbers.size())
+    line += "; " + std::to_string(records - numbers.size()) + " repeated record(s) printed once";
+  out.log.push_back(line);
+  out.printRequests.push_back(std::move(numbers));
   return {Match::kYes, at};
 }
 
@@ -192,7 +197,8 @@ EmulatedPrinter::Parsed EmulatedPrinter::PrintPacket(std::span<const uint8_t> by
   }
   out.log.push_back("print packet, check byte " + Hex(packet.subspan(size - 2, 1)) + " correct");
   out.log.insert(out.log.end(), inner.log.begin(), inner.log.end());
-  out.prints.insert(out.prints.end(), inner.prints.begin(), inner.prints.end());
+  out.printRequests.insert(out.printRequests.end(), inner.printRequests.begin(),
+                           inner.printRequests.end());
   return {Match::kYes, size};
 }
 

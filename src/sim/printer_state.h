@@ -5,7 +5,8 @@
 //   model query   -> the model name and '_'
 //   store header  -> '_'; then exactly the announced number of data bytes, whose two XOR
 //                    checksums are compared with the header's, and which are cut into logos
-//   print request text or print packet -> the requested stored logos, in order
+//   print request text or print packet -> the requested stored logos, in order (a logo
+//                    that a request names twice is printed once)
 //
 // Anything else (typed keys, noise) is logged and dropped.
 
@@ -43,7 +44,8 @@ struct PrinterBehaviour {
 // What one piece of input led to.
 struct PrinterOutput {
   std::vector<std::vector<uint8_t>> replies;  // to send back, in order
-  std::vector<int> prints;                    // logo numbers to print, in order
+  // One entry per print request or packet: the logos it asks for, in order, each once.
+  std::vector<std::vector<int>> printRequests;
   std::vector<std::string> log;
   uint64_t dataBytes = 0;          // logo data bytes taken from this piece
   bool dataEnded = false;          // the last announced data byte was among them

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "serial/line_settings.h"
@@ -18,6 +21,16 @@ namespace {
 
 std::string Reason(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
+}
+
+constexpr std::string_view kPseudoTerminals = "/dev/pts/";
+
+// Where the symbolic link `path` points; nothing when it is no link.
+std::optional<std::string> LinkTargetOf(const std::string& path) {
+  std::vector<char> buffer(4096);
+  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+  if (n < 0) return std::nullopt;
+  return std::string(buffer.data(), static_cast<size_t>(n));
 }
 
 // Sets the device side raw (no echo, no line editing, no CR/LF translation). The settings
@@ -112,9 +125,19 @@ bool PtyEndpoint::WriteAll(const void* bytes, size_t size) {
 }
 
 std::string MakeDeviceLink(const std::string& linkPath, const std::string& target) {
-  // A new link beside the old one, renamed over it: the path never points nowhere.
-  const std::string temporary = linkPath + ".new";
-  ::unlink(temporary.c_str());
+  struct stat st {};
+  if (::lstat(linkPath.c_str(), &st) != 0) {
+    if (errno != ENOENT) return Reason("look at the path");
+    // symlink() never replaces anything: a file that appears meanwhile is safe too.
+    return ::symlink(target.c_str(), linkPath.c_str()) == 0 ? "" : Reason("symlink");
+  }
+  const std::optional<std::string> old =
+      S_ISLNK(st.st_mode) ? LinkTargetOf(linkPath) : std::nullopt;
+  if (!old || !old->starts_with(kPseudoTerminals))
+    return "it is taken (not a link to a pseudo-terminal that an earlier run left); left as it is";
+  // A new link under a name of our own, renamed over the old one: the path never points
+  // nowhere, and nothing but our own link is ever replaced or removed.
+  const std::string temporary = linkPath + ".new-" + std::to_string(::getpid());
   if (::symlink(target.c_str(), temporary.c_str()) != 0) return Reason("symlink");
   if (::rename(temporary.c_str(), linkPath.c_str()) != 0) {
     const std::string error = Reason("rename the link");
@@ -125,11 +148,7 @@ std::string MakeDeviceLink(const std::string& linkPath, const std::string& targe
 }
 
 void RemoveDeviceLink(const std::string& linkPath, const std::string& target) {
-  std::vector<char> buffer(4096);
-  const ssize_t n = ::readlink(linkPath.c_str(), buffer.data(), buffer.size() - 1);
-  if (n > 0 && std::string(buffer.data(), static_cast<size_t>(n)) == target) {
-    ::unlink(linkPath.c_str());
-  }
+  if (LinkTargetOf(linkPath) == target) ::unlink(linkPath.c_str());
 }
 
 }  // namespace lorvane::sim

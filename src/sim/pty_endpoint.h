@@ -35,8 +35,9 @@ class PtyEndpoint {
   std::string error_;
 };
 
-// Makes `linkPath` a symbolic link to `target`, replacing an older link there. Returns an
-// empty string or the reason it failed.
+// Makes `linkPath` a symbolic link to `target`. Only a free path, or a symbolic link to a
+// pseudo-terminal (what an earlier run that was killed leaves behind), is taken; anything
+// else there is refused and left as it is. Returns an empty string or the reason.
 std::string MakeDeviceLink(const std::string& linkPath, const std::string& target);
 // Removes `linkPath` if it is still a link to `target`.
 void RemoveDeviceLink(const std::string& linkPath, const std::string& target);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -26,6 +27,23 @@ constexpr size_t kReadSize = 4096;
 constexpr auto kHangUpRetry = 20ms;  // how often to look whether the program reopened the line
 constexpr auto kPaceBatch = 1ms;     // paced reads wait for about this much of the line
 constexpr auto kSplitPause = 100ms;  // between the two bursts of a split answer
+// Print requests taken in any one second; more are dropped, so a program that floods the
+// line with them cannot fill the disk with PNG files.
+constexpr size_t kPrintRequestsPerSecond = 5;
+
+// The times of the print requests taken in the last second.
+class RequestRate {
+ public:
+  bool Take(Clock::time_point now) {
+    while (!taken_.empty() && now - taken_.front() >= 1s) taken_.pop_front();
+    if (taken_.size() >= kPrintRequestsPerSecond) return false;
+    taken_.push_back(now);
+    return true;
+  }
+
+ private:
+  std::deque<Clock::time_point> taken_;
+};
 
 class Session {
  public:
@@ -61,6 +79,7 @@ class Session {
   std::FILE* paths_;
   EmulatedPrinter printer_;
   std::optional<LinePace> pace_;
+  RequestRate printRate_;
   Clock::time_point lastTraffic_ = Clock::now();
   std::optional<Clock::time_point> firstDataAt_;
   uint64_t dataBytes_ = 0;
@@ -166,7 +185,14 @@ void Session::Handle(const PrinterOutput& out, Clock::time_point readAt) {
     dataBytes_ = 0;
   }
   for (const auto& answer : out.replies) Reply(answer);
-  for (const int number : out.prints) Print(number);
+  for (const std::vector<int>& request : out.printRequests) {
+    if (!printRate_.Take(readAt)) {
+      Log("print request dropped: more than " + std::to_string(kPrintRequestsPerSecond) +
+          " a second");
+      continue;
+    }
+    for (const int number : request) Print(number);
+  }
   if (out.fault) Play(*out.fault);
 }
 
@@ -202,16 +228,15 @@ void Session::Print(int number) {
     Log("print: logo " + std::to_string(number) + " is not stored, nothing printed");
     return;
   }
-  const auto read = ReadPcx(file, /*keepRows=*/true);
-  if (const auto* error = std::get_if<std::string>(&read)) {
+  if (const auto read = ReadPcx(file, /*keepRows=*/false);
+      const auto* error = std::get_if<std::string>(&read)) {
     Log("print: logo " + std::to_string(number) + ": " + *error);
     return;
   }
   char name[64];
   std::snprintf(name, sizeof name, "print-%03d-logo-%02d.png", printed_ + 1, number);
   const std::string path = options_.outDir + "/" + name;
-  if (const std::string error = WriteLogoPng(path, std::get<PcxRead>(read).picture);
-      !error.empty()) {
+  if (const std::string error = WritePrintedLogo(path, file); !error.empty()) {
     Log("print: " + error);
     return;
   }

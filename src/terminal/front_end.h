@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "config/dialog_forms.h"
 
@@ -38,6 +39,11 @@ class TerminalHost {
   // Sets status pane 0, 1 or 2. Any thread; from a thread other than the user-interface
   // thread it returns only once the pane shows the text, so the caller may reuse its buffer.
   virtual void SetStatusPaneText(int pane, std::string_view text) = 0;
+
+  // A warning about an input that was still taken (a damaged JPEG file), one line naming
+  // the file. The window logs it (this default posts it like program text); the command
+  // line prints it on standard error, away from the listing. User-interface thread.
+  virtual void ShowWarning(std::string_view line);
 };
 
 // The two response timers of a download run (ids 1 and 3). Ticks come back to the core on
@@ -69,9 +75,19 @@ class ProgressDisplay {
 // A modal message: an English text (the window translates it when it knows the text),
 // a caption (empty means the application's name) and whether the warning icon shows.
 struct UserMessage {
+  UserMessage(std::string text = {}, std::string caption = {}, bool warningIcon = true,
+              std::string oneLine = {})
+      : text(std::move(text)),
+        caption(std::move(caption)),
+        warningIcon(warningIcon),
+        oneLine(std::move(oneLine)) {}
+
   std::string text;
   std::string caption;
   bool warningIcon = true;
+  // The same as one line that names what it is about, for a front end that prints rather
+  // than shows a box (the command line); empty when `text` already is that line.
+  std::string oneLine;
 };
 
 // Every modal question the core asks. The window answers with real dialogs; the

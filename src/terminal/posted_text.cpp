@@ -42,4 +42,8 @@ int PostLineToView(TerminalHost& host, std::string_view text) {
   return 1;
 }
 
+void TerminalHost::ShowWarning(std::string_view line) {
+  PostTextToView(*this, line);
+}
+
 }  // namespace lorvane

@@ -268,7 +268,7 @@ void DialogsTest::progressBarStaysInRange() {
 void DialogsTest::imageFilterMatchesAnyLetterCase() {
   // The patterns behind the filter's description, as the file dialog reads them.
   const QString filter = ImageFileFilter();
-  QVERIFY(filter.startsWith(QStringLiteral("Image File(*.PCX/BMP/JPG) (")));
+  QVERIFY(filter.startsWith(QStringLiteral("Image File(*.PCX/BMP/JPG/PNG) (")));
   const QString patterns = filter.section(QLatin1Char('('), 2).chopped(1);
   const QStringList list = patterns.split(QLatin1Char(' '));
   auto matches = [&](const QString& name) {
@@ -281,10 +281,11 @@ void DialogsTest::imageFilterMatchesAnyLetterCase() {
     }
     return false;
   };
-  for (const char* name :
-       {"a.pcx", "a.PCX", "a.Bmp", "a.jpg", "a.JPG", "x.y.jPg", "a.jpeg", "b.JPEG"})
+  for (const char* name : {"a.pcx", "a.PCX", "a.Bmp", "a.jpg", "a.JPG", "x.y.jPg", "a.jpeg",
+                           "b.JPEG", "a.png", "a.PnG"})
     QVERIFY2(matches(name), name);
-  for (const char* name : {"a.png", "pcx", "a.pcx.txt", "a.jpe"}) QVERIFY2(!matches(name), name);
+  for (const char* name : {"a.gif", "pcx", "a.pcx.txt", "a.jpe", "a.png.txt"})
+    QVERIFY2(!matches(name), name);
 }
 
 QTEST_MAIN(DialogsTest)

@@ -6,8 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "app/log_document.h"
 #include "support/app_fixture.h"
+#include "support/path_fixtures.h"
 #include "terminal/terminal_keys.h"
 
 using namespace lorvane;
@@ -54,6 +60,8 @@ class DocumentTest : public QObject {
   void unreadableFileIsReportedAndTheLogKept();
   void saveAsksForANameOnlyTheFirstTime();
   void failedSaveKeepsTheOldFile();
+  void saveKeepsWhatThePathIs();
+  void saveIntoAFifoWritesThrough();
   void printingGoesThroughThePrinter();
   void fileArgumentOpensAtStartUp();
   void missingFileArgumentEndsStartUp();
@@ -181,6 +189,62 @@ void DocumentTest::failedSaveKeepsTheOldFile() {
   f.action(CommandId::Save)->trigger();
   QCOMPARE(f.errors.size(), 1);
   QVERIFY(QFileInfo(Path("folder/inside")).isDir());
+}
+
+// Save As onto a path that is more than a plain file: the log's bytes reach the file the
+// path leads to, and the path stays what it was.
+void DocumentTest::saveKeepsWhatThePathIs() {
+  using testing_support::LinkStat;
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    const char* saveAs;
+    std::function<bool()> kept;
+    const char* savedIn;
+  };
+  const Row rows[] = {
+      {"symbolic link", [&] { QFile::link(QStringLiteral("real.txt"), Path("link.txt")); },
+       "link.txt",
+       [&] { return testing_support::LinkTarget(Path("link.txt").toStdString()) == "real.txt"; },
+       "real.txt"},
+      {"private file",
+       [&] {
+         WriteAll(Path("private.txt"), "old");
+         ::chmod(Path("private.txt").toLocal8Bit().constData(), 0600);
+       },
+       "private.txt",
+       [&] { return (LinkStat(Path("private.txt").toStdString()).st_mode & 0777) == 0600; },
+       "private.txt"},
+      {"file of two names",
+       [&] {
+         WriteAll(Path("first.txt"), "old");
+         QVERIFY(::link(Path("first.txt").toLocal8Bit().constData(),
+                        Path("second.txt").toLocal8Bit().constData()) == 0);
+       },
+       "first.txt", [&] { return LinkStat(Path("first.txt").toStdString()).st_nlink == 2; },
+       "second.txt"},
+  };
+  for (const Row& row : rows) {
+    AppFixture f;
+    row.make();
+    f.view().AppendProgramChars(std::string("saved as ") + row.name + "\n");
+    f.saveAnswer = Path(row.saveAs);
+    f.action(CommandId::Save)->trigger();
+    QVERIFY2(f.errors.isEmpty(), row.name);
+    QVERIFY2(row.kept(), row.name);
+    QCOMPARE(ReadAll(Path(row.savedIn)), QByteArray::fromStdString(f.log()));
+  }
+}
+
+void DocumentTest::saveIntoAFifoWritesThrough() {
+  AppFixture f;
+  testing_support::FifoWithReader fifo(Path("pipe").toStdString());
+  f.view().AppendProgramChars("into the pipe\n");
+  f.saveAnswer = Path("pipe");
+  f.action(CommandId::Save)->trigger();
+  QVERIFY(f.errors.isEmpty());
+  QCOMPARE(fifo.Drain(), std::string("into the pipe\n"));
+  QVERIFY(S_ISFIFO(testing_support::LinkStat(Path("pipe").toStdString()).st_mode));
 }
 
 void DocumentTest::printingGoesThroughThePrinter() {

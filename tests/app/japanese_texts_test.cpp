@@ -1,5 +1,6 @@
 // The language choice, and the windows in Japanese: the program's own translation and Qt's
 // for its standard buttons, both loaded the way the program loads them.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -11,16 +12,23 @@
 #include "app/core_texts.h"
 #include "app/gui_front_end.h"
 #include "app/language.h"
+#include "app/logo_list.h"
 #include "app/logo_test_dlg.h"
+#include "app/logo_view_dlg.h"
+#include "app/logos_panel.h"
 #include "app/new_connection_dlg.h"
 #include "app/setting_dlg.h"
 #include "app/status_panes.h"
 #include "support/app_fixture.h"
+#include "support/config_home.h"
+#include "support/image_fixtures.h"
 #include "support/pane_fit.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
 using namespace lorvane::app::testing;
+using lorvane::testing_support::LogoHeader16x4;
+using lorvane::testing_support::ScopedConfigHome;
 
 namespace {
 const QString kJapaneseTitle = QStringLiteral("Lorvane ロゴ登録ツール");
@@ -37,6 +45,7 @@ class JapaneseTextsTest : public QObject {
   void portSettingInJapanese();
   void logoTestPrintInJapanese();
   void coreTextsInJapanese();
+  void logosPanelInJapanese();
   void standardButtonsInJapanese();
   void paneTextsFitInJapanese_data();
   void paneTextsFitInJapanese();
@@ -157,6 +166,37 @@ void JapaneseTextsTest::coreTextsInJapanese() {
            QStringLiteral("ロゴの登録数は最大60個までです。"));
   QCOMPARE(CoreText("File not found."), QStringLiteral("File not found."));
   QCOMPARE(ProductTitle(), kJapaneseTitle);
+}
+
+void JapaneseTextsTest::logosPanelInJapanese() {
+  ScopedConfigHome home;
+  AppFixture f(Language::Japanese);
+  f.station->logosValue = {{"a.bmp", LogoHeader16x4()}};
+  f.station->logosValue[0].pcx.insert(f.station->logosValue[0].pcx.end(),
+                                      {0xC4, 0xFF, 0xC4, 0xFF, 0xC4, 0xFF, 0xC4, 0xFF});
+  f.station->logosVersionValue = 1;
+  f.station->paperValue = {8, false};
+  f.app->UpdateCommandStates();
+  LogosPanel& panel = f.app->logosPanel();
+  QCOMPARE(panel.windowTitle(), QStringLiteral("ロゴ一覧"));
+  QCOMPARE(f.action(CommandId::ToggleLogosPanel)->text(), QStringLiteral("ロゴ一覧(&L)"));
+  QCOMPARE(f.action(CommandId::ToggleLogosPanel)->statusTip(),
+           QStringLiteral("読み込んだロゴの一覧、順番と用紙幅の表示/非表示"));
+  QCOMPARE(panel.paperList()->itemText(0), QStringLiteral("なし"));
+  QCOMPARE(panel.paperList()->itemText(2), QStringLiteral("80 mm / 576 ドット"));
+  QCOMPARE(panel.paperList()->itemText(4), QStringLiteral("ドット数を指定"));
+  QCOMPARE(panel.fitBox()->text(), QStringLiteral("画像を用紙幅に合わせる"));
+  QCOMPARE(panel.removeButton()->text(), QStringLiteral("削除"));
+  QCOMPARE(panel.upButton()->text(), QStringLiteral("上へ"));
+  QCOMPARE(panel.downButton()->text(), QStringLiteral("下へ"));
+  QCOMPARE(panel.list()->headerItem()->text(2), QStringLiteral("ファイル名"));
+  QCOMPARE(panel.list()->topLevelItem(0)->text(5), QStringLiteral("用紙幅を超えています"));
+  QCOMPARE(panel.list()->topLevelItem(0)->text(3), QStringLiteral("16 x 4 ドット\n2.0 x 0.5 mm"));
+  LogoViewDlg* viewer = panel.OpenViewer(0);
+  QVERIFY(viewer != nullptr);
+  QCOMPARE(viewer->windowTitle(), QStringLiteral("ロゴ a.bmp"));
+  QCOMPARE(viewer->zoomInButton()->text(), QStringLiteral("拡大"));
+  QCOMPARE(viewer->actualSizeButton()->text(), QStringLiteral("実寸表示"));
 }
 
 void JapaneseTextsTest::standardButtonsInJapanese() {

@@ -94,7 +94,7 @@ void MainFrameTest::menusHoldEveryItemInOrder() {
       {"&New Connection...", "&Connect\tCtrl+C", "&Disconnect\tCtrl+D", "-", "Load Image file", "-",
        "Logo Test Print", "-", "E&xit"},
       {"&Copy\tCtrl+C", "Cu&t\tCtrl+X", "&Paste\tCtrl+V", "-", "&Clear screen\tCtrl+N"},
-      {"&Toolbar", "&Status Bar"},
+      {"&Toolbar", "&Status Bar", "&Logos"},
       {"Serial Port Setting\tCtrl+S"},
       {"&Download\tCtrl+D"},
       {"&About Lorvane..."}};

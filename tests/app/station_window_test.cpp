@@ -15,6 +15,7 @@
 #include "app/terminal_view.h"
 #include "config/settings_store.h"
 #include "support/config_home.h"
+#include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
 #include "support/pty.h"
 
@@ -100,6 +101,7 @@ class StationWindowTest : public QObject {
   void otherModelConnectsAtItsSpeed();
   void lostLineStartsOnALineOfItsOwn();
   void lineLostAfterTheLastWriteFailsTheDownload();
+  void damagedJpegIsLoadedWithItsWarningInTheLog();
 };
 
 void StationWindowTest::cancelledStartLeavesAClosedPortThatCanConnect() {
@@ -257,6 +259,20 @@ void StationWindowTest::lineLostAfterTheLastWriteFailsTheDownload() {
   QCOMPARE(w.Pane(0), QStringLiteral("Download failed"));
   QVERIFY(w.questions.YesNoQuestions().empty());
   QCOMPARE(w.Enabled(), kClosed);
+}
+
+// A JPEG file cut short still gives its logo, as libjpeg's default handling does, and the
+// log says which file was damaged and how.
+void StationWindowTest::damagedJpegIsLoadedWithItsWarningInTheLog() {
+  ScratchDir dir;
+  WriteCutJpeg(dir.Path("cut.jpg"));
+  StationWindow w(false);
+  w.questions.files = {dir.Path("cut.jpg")};
+  w.Trigger(CommandId::LoadImage);
+  QTRY_VERIFY(w.log().find("Check Sum : ") != std::string::npos);
+  QVERIFY(w.log().find("\n0      cut.jpg ") != std::string::npos);
+  QVERIFY(w.log().find("\nWarning: cut.jpg: Premature end of JPEG file\n") != std::string::npos);
+  QVERIFY(w.questions.Messages().empty());
 }
 
 QTEST_MAIN(StationWindowTest)

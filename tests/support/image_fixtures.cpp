@@ -1,7 +1,9 @@
 #include "support/image_fixtures.h"
 
 #include <jpeglib.h>
+#include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
+#include <tuple>
+
+#include "imaging/download_image.h"
+#include "imaging/logo_file.h"
+#include "support/test_failure.h"
 
 namespace lorvane::testing_support {
 
@@ -55,6 +63,12 @@ void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteSparseFile(const std::string& path, std::span<const uint8_t> start, uint64_t size) {
+  WriteBytes(path, start);
+  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+    throw std::runtime_error("cannot extend " + path);
 }
 
 Bytes BuildBmp(const BmpLayout& layout) {
@@ -125,8 +139,12 @@ Picture Picture24(int width, int height, const PixelFn& fn) {
   return p;
 }
 
-void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
-               int quality, bool progressive) {
+namespace {
+
+// libjpeg's encoder with its defaults for 1 component (grey, from the red channel) or 3;
+// `script` (when not empty) replaces its scan order.
+void EncodeJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
+                int quality, bool progressive, const std::vector<jpeg_scan_info>& script) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct cinfo;
@@ -141,6 +159,10 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
+  if (!script.empty()) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = int(script.size());
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(size_t(width) * components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -161,6 +183,175 @@ void WriteJpeg(const std::string& path, int width, int height, int components, c
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
   std::fclose(file);
+}
+
+}  // namespace
+
+void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
+               int quality, bool progressive) {
+  EncodeJpeg(path, width, height, components, fn, quality, progressive, {});
+}
+
+void WriteCutJpeg(const std::string& path) {
+  WriteJpeg(path, 64, 64, 3, [](int x, int y) { return Rgb{uint8_t(x * 4), uint8_t(y * 4), 99}; });
+  Bytes bytes = ReadBytes(path);
+  bytes.resize(bytes.size() * 2 / 3);
+  WriteBytes(path, bytes);
+}
+
+void WriteManyScanJpeg(const std::string& path, int width, int height, const PixelFn& fn) {
+  constexpr int kFirstLowBit = 10;  // the most successive approximation libjpeg accepts
+  std::vector<jpeg_scan_info> script;
+  for (int k = 0; k < DCTSIZE2; ++k) {
+    jpeg_scan_info scan{1, {0, 0, 0, 0}, k, k, 0, kFirstLowBit};
+    script.push_back(scan);
+    for (int bit = kFirstLowBit; bit > 0; --bit) {
+      scan.Ah = bit;
+      scan.Al = bit - 1;
+      script.push_back(scan);
+    }
+  }
+  EncodeJpeg(path, width, height, 1, fn, 90, true, script);
+}
+
+namespace {
+
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+void PutBe32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
+}
+
+void AppendToBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// Packs samples of `depth` bits (1, 2, 4, 8, 16) into one row, most significant first.
+void PutSample(Bytes& row, size_t index, int depth, unsigned value) {
+  if (depth == 16) {
+    row[2 * index] = row[2 * index + 1] = uint8_t(value);  // v × 257
+  } else if (depth == 8) {
+    row[index] = uint8_t(value);
+  } else {
+    const size_t bit = index * size_t(depth);
+    const unsigned shift = 8 - unsigned(depth) - unsigned(bit % 8);
+    row[bit / 8] |= uint8_t((value >> (8 - depth)) << shift);
+  }
+}
+
+// The samples of one pixel for `form`, each 0 … 255 (a palette form: the index).
+std::vector<unsigned> Samples(const PngForm& form, Rgb c, uint8_t a, unsigned paletteIndex) {
+  switch (form.colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+      return {c.r};
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return {c.r, a};
+    case PNG_COLOR_TYPE_PALETTE:
+      return {paletteIndex << (8 - form.bitDepth)};
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return {c.r, c.g, c.b, a};
+    default:
+      return {c.r, c.g, c.b};
+  }
+}
+
+}  // namespace
+
+Bytes PngBytes(int width, int height, const PngForm& form, const PixelFn& fn,
+               const AlphaFn& alpha) {
+  const auto opacity = [&](int x, int y) { return alpha ? alpha(x, y) : uint8_t(255); };
+  // Palette entries, numbered in order of appearance.
+  std::map<std::tuple<uint8_t, uint8_t, uint8_t, uint8_t>, unsigned> index;
+  std::vector<png_color> colours;
+  std::vector<png_byte> alphas;
+  std::vector<Bytes> rows;
+  const size_t channels = Samples(form, {}, 0, 0).size();
+  for (int y = 0; y < height; ++y) {
+    Bytes row((size_t(width) * channels * size_t(form.bitDepth) + 7) / 8, 0);
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = fn(x, y);
+      const uint8_t a = opacity(x, y);
+      const auto key = std::make_tuple(c.r, c.g, c.b, a);
+      if (form.colorType == PNG_COLOR_TYPE_PALETTE && !index.count(key)) {
+        index[key] = unsigned(colours.size());
+        colours.push_back({c.r, c.g, c.b});
+        alphas.push_back(a);
+      }
+      const auto samples = Samples(form, c, a, index.count(key) ? index[key] : 0);
+      for (size_t i = 0; i < samples.size(); ++i)
+        PutSample(row, size_t(x) * channels + i, form.bitDepth, samples[i]);
+    }
+    rows.push_back(std::move(row));
+  }
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("libpng could not write the test picture");
+  }
+  png_set_write_fn(png, &out, AppendToBytes, nullptr);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), form.bitDepth, form.colorType,
+               form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (form.colorType == PNG_COLOR_TYPE_PALETTE) {
+    png_set_PLTE(png, info, colours.data(), int(colours.size()));
+    if (alpha) png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+  }
+  if (form.transparent) {
+    const Rgb& t = *form.transparent;
+    const int scale = form.bitDepth == 16 ? 257 : 1;
+    png_color_16 key{};
+    key.red = png_uint_16(t.r * scale);
+    key.green = png_uint_16(t.g * scale);
+    key.blue = png_uint_16(t.b * scale);
+    key.gray = png_uint_16(form.bitDepth < 8 ? t.r >> (8 - form.bitDepth) : t.r * scale);
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  if (form.colourChunks) {
+    png_set_gAMA(png, info, 1.0);
+    png_set_cHRM(png, info, 0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06);
+  }
+  std::vector<png_bytep> pointers;
+  for (Bytes& row : rows) pointers.push_back(row.data());
+  png_write_info(png, info);
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes WithPngChunk(const Bytes& png, std::string_view type, const Bytes& data) {
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = Be32(&png[at]);
+    if (std::string_view(reinterpret_cast<const char*>(&png[at + 4]), 4) == type) {
+      Bytes out(png.begin(), png.begin() + long(at));
+      Bytes chunk(12 + data.size(), 0);
+      PutBe32(chunk, 0, uint32_t(data.size()));
+      std::copy(type.begin(), type.end(), chunk.begin() + 4);
+      std::copy(data.begin(), data.end(), chunk.begin() + 8);
+      const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(4 + data.size()));
+      PutBe32(chunk, 8 + data.size(), uint32_t(crc));
+      out.insert(out.end(), chunk.begin(), chunk.end());
+      out.insert(out.end(), png.begin() + long(at + 12 + length), png.end());
+      return out;
+    }
+    at += 12 + length;
+  }
+  throw std::runtime_error("no " + std::string(type) + " chunk");
+}
+
+Bytes LogoOfFile(const std::string& path, uint32_t fitWidth) {
+  Bytes staging(kAreaSize);
+  const Result<size_t> logo = MakeLogoFromFile(path, staging, fitWidth);
+  if (!logo.ok()) {
+    FailCurrentTest("the logo of " + path + " was refused: " + logo.error().text);
+    return {};
+  }
+  staging.resize(logo.value());
+  return staging;
 }
 
 Bytes LogoHeader16x4() {
@@ -207,6 +398,32 @@ std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx) {
   }
   if (i != pcx.size()) return std::nullopt;
   return rows;
+}
+
+DotRows PngFileDots(std::span<const uint8_t> png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
+  DotRows dots(image.height, std::vector<bool>(image.width));
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x) dots[y][x] = grey[y * image.width + x] < 128;
+  return dots;
+}
+
+DotRows PcxLogoDots(std::span<const uint8_t> pcx) {
+  const auto rows = PcxRasterRows(pcx);
+  if (!rows) return {};
+  const size_t width = size_t(pcx[8] | pcx[9] << 8) + 1;
+  DotRows dots;
+  for (const Bytes& row : *rows) {
+    std::vector<bool> line(width);
+    for (size_t x = 0; x < width; ++x) line[x] = !(row[x / 8] & (0x80 >> (x % 8)));
+    dots.push_back(line);
+  }
+  return dots;
 }
 
 }  // namespace lorvane::testing_support

@@ -34,6 +34,9 @@ class ScratchDir {
 
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 Bytes ReadBytes(const std::string& path);
+// `start`, then zeros up to `size` bytes in all, left as a hole that takes no disk: a file
+// that is as large as its header claims without costing the test anything.
+void WriteSparseFile(const std::string& path, std::span<const uint8_t> start, uint64_t size);
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -71,6 +74,39 @@ Picture Picture24(int width, int height, const PixelFn& fn);
 void WriteJpeg(const std::string& path, int width, int height, int components, const PixelFn& fn,
                int quality = 90, bool progressive = false);
 
+// A colour JPEG file of 64 x 64 pixels cut short at two thirds: libjpeg decodes it with the
+// warning "Premature end of JPEG file".
+void WriteCutJpeg(const std::string& path);
+
+// A progressive greyscale JPEG of as many scans as libjpeg's encoder allows (704): the DC
+// coefficient and each of the 63 AC coefficients in a band of its own, sent ten bits at a
+// time after a first scan. A valid file, and one that takes a scan limit to refuse.
+void WriteManyScanJpeg(const std::string& path, int width, int height, const PixelFn& fn);
+
+// A PNG file of `fn`'s pixels, written with libpng in one of its forms. Grey forms take the
+// red channel (a level the depth cannot hold keeps its top bits); palette forms number the
+// distinct colours in order of appearance; 16-bit samples repeat their byte (v × 257).
+// Forms with an alpha channel, and palettes, take each pixel's opacity from `alpha`
+// (opaque when none is given).
+struct PngForm {
+  int colorType = 2;  // PNG_COLOR_TYPE_RGB
+  int bitDepth = 8;
+  bool interlaced = false;
+  std::optional<Rgb> transparent;  // grey and RGB forms: the one colour a tRNS chunk clears
+  bool colourChunks = false;       // gAMA and cHRM chunks that a reader must not apply
+};
+using AlphaFn = std::function<uint8_t(int x, int y)>;
+Bytes PngBytes(int width, int height, const PngForm& form, const PixelFn& fn,
+               const AlphaFn& alpha = nullptr);
+
+// The same file with chunk `type` (the first of it) replaced by `data`, its length and CRC
+// made right, so that only what the chunk says is wrong. Throws when there is no such chunk.
+Bytes WithPngChunk(const Bytes& png, std::string_view type, const Bytes& data);
+
+// The logo the load command makes of the file at `path` (MakeLogoFromFile), fitted to
+// `fitWidth` when it is not 0; empty, with the test failed, when the file is refused.
+Bytes LogoOfFile(const std::string& path, uint32_t fitWidth = 0);
+
 // A PCX file with bits-per-pixel byte `bits` and `size` bytes in all (at least 4).
 Bytes PcxBytes(size_t size, uint8_t bits = 1, uint8_t fill = 0x5A);
 
@@ -82,5 +118,12 @@ Bytes LogoHeader16x4();
 // The raster rows of a PCX logo (header fields width, height, bytes per line), decoded
 // from its run-length body. Nothing when the body is malformed or the wrong length.
 std::optional<std::vector<Bytes>> PcxRasterRows(std::span<const uint8_t> pcx);
+
+// A picture's dots, row by row, true for a black dot: a PNG file as libpng's simplified
+// reader sees it (empty when it cannot), and a PCX logo's raster as PcxRasterRows decodes it
+// (empty when the body is malformed).
+using DotRows = std::vector<std::vector<bool>>;
+DotRows PngFileDots(std::span<const uint8_t> png);
+DotRows PcxLogoDots(std::span<const uint8_t> pcx);
 
 }  // namespace lorvane::testing_support

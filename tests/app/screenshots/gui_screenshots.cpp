@@ -1,7 +1,10 @@
 // lorvane-gui-screenshots: the main window after a download to the emulated printer, saved
-// as a PNG file, in English or Japanese. Run under a display (Xvfb) by take_screenshots.sh.
-//   lorvane-gui-screenshots OUT.png en|ja
+// as a PNG file, in English or Japanese; with "logos", the window is larger and shows the
+// Logos panel, with a paper width set and a logo wider than the paper among the samples.
+// Run under a display (Xvfb) by take_screenshots.sh.
+//   lorvane-gui-screenshots OUT.png en|ja [logos]
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -9,12 +12,17 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/emulated_printer.h"
 #include "app/gui_front_end.h"
 #include "app/language.h"
+#include "app/logo_list.h"
 #include "app/logo_station_control.h"
+#include "app/logos_panel.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
@@ -45,10 +53,31 @@ int Fail(const char* what) {
 
 }  // namespace
 
+// A picture three times as wide as the samples, drawn from one of them: wider than 58 mm
+// paper.
+std::string WideSample(const QTemporaryDir& dir) {
+  const QImage sample(QStringLiteral(LORVANE_SAMPLES_DIR "/mark-alpha.png"));
+  const QString path = dir.filePath(QStringLiteral("banner-wide.png"));
+  sample.scaled(sample.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path);
+  return path.toStdString();
+}
+
+// The files the image dialog hands out in turn, then Cancel.
+void ChooseInTurn(DialogHooks& hooks, std::vector<std::string> files) {
+  hooks.chooseImageFile = [files](const std::string&) mutable -> std::optional<std::string> {
+    if (files.empty()) return std::nullopt;
+    std::string next = files.front();
+    files.erase(files.begin());
+    return next;
+  };
+}
+
 int main(int argc, char* argv[]) {
   QApplication qapp(argc, argv);
   const QStringList args = QCoreApplication::arguments();
-  if (args.size() != 3 || (args[2] != "en" && args[2] != "ja")) return Fail("usage: OUT.png en|ja");
+  const bool logos = args.size() == 4 && args[3] == "logos";
+  if ((args.size() != 3 && !logos) || (args[2] != "en" && args[2] != "ja"))
+    return Fail("usage: OUT.png en|ja [logos]");
   const Language language = args[2] == "ja" ? Language::Japanese : Language::English;
   InstallTranslations(qapp, language);
 
@@ -64,22 +93,35 @@ int main(int argc, char* argv[]) {
   printer.PutFirstInPortList();
 
   bool answered = false;
+  const std::string samples = LORVANE_SAMPLES_DIR;
+  const std::vector<std::string> panelFiles{samples + "/mark-alpha.png", WideSample(home),
+                                            samples + "/mark-photo.jpg",
+                                            samples + "/mark-1bit.pcx"};
   auto app = std::make_unique<Application>(language, [&](WindowServices s) {
     DialogHooks& hooks = dynamic_cast<GuiFrontEnd&>(s.questions).hooks();
     ScriptEmulatorRoad(hooks, {"mark-1bit.pcx", "mark-8bit.bmp", "mark-photo.jpg"});
+    if (logos) ChooseInTurn(hooks, panelFiles);
     hooks.askYesNo = [&](const UserMessage&) { return answered = true; };
     return MakeLogoStationControl(s);
   });
   if (!app->InitInstance()) return Fail("the window did not start");
   CMainFrame& frame = app->frame();
   frame.move(40, 40);
+  if (logos) {
+    frame.resize(1000, 560);
+    frame.action(CommandId::ToggleLogosPanel)->setChecked(true);
+    frame.resizeDocks({&app->logosPanel()}, {500}, Qt::Horizontal);
+    app->logosPanel().paperList()->setCurrentIndex(1);  // 58 mm, 384 dots
+  }
   app->UpdateCommandStates();
   frame.action(CommandId::LoadImage)->trigger();
   app->UpdateCommandStates();
   frame.action(CommandId::Download)->trigger();
-  if (!WaitFor([&] { return answered && printer.printed().size() >= 3; }, 60)) {
+  const size_t logoCount = logos ? panelFiles.size() : 3;
+  if (!WaitFor([&] { return answered && printer.printed().size() >= logoCount; }, 60)) {
     return Fail("the download did not finish");
   }
+  if (logos) app->logosPanel().list()->setCurrentItem(app->logosPanel().list()->topLevelItem(0));
   WaitFor([] { return false; }, 1);  // let the last texts and the enabling settle
   app->UpdateCommandStates();
   if (!frame.grab().save(args[1], "PNG")) return Fail("cannot write the picture");

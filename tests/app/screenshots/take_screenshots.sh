@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's pictures: the main window after a download to the emulated printer, in
-# English and in Japanese, taken under Xvfb into docs/.
+# The README's pictures: the main window after a download to the emulated printer, and the
+# same with the Logos panel, in English and in Japanese, taken under Xvfb into docs/.
 #
 #   tests/app/screenshots/take_screenshots.sh BUILD_DIR
 set -euo pipefail
@@ -11,4 +11,6 @@ mkdir -p "$root/docs"
 for lang in en ja; do
   xvfb-run -a -s "-screen 0 1024x768x24" \
     env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$tool" "$root/docs/lorvane-$lang.png" "$lang"
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    env QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$tool" "$root/docs/lorvane-logos-$lang.png" "$lang" logos
 done

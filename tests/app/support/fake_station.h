@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the window's station in tests that look at the window alone: it records
-// the commands and typed keys it gets, and its flags and terminal options are set by the
-// test. It applies no enabling rule of its own.
+// the commands, typed keys, dropped files and panel edits it gets, and its flags, terminal
+// options, logos and paper are set by the test. It applies no rule of its own.
 
 #include <functional>
 #include <string>
@@ -31,6 +31,25 @@ class FakeStation : public StationControl {
   }
   const ConnectionSettings& settings() override { return settingsValue; }
   const CommandEnables& enables() override { return enablesValue; }
+  bool LoadFiles(const std::vector<std::string>& paths) override {
+    droppedFiles.push_back(paths);
+    return true;
+  }
+  bool RemoveLogo(int index) override {
+    calls.push_back("RemoveLogo " + std::to_string(index));
+    return true;
+  }
+  bool MoveLogo(int from, int to) override {
+    calls.push_back("MoveLogo " + std::to_string(from) + " " + std::to_string(to));
+    return true;
+  }
+  const std::vector<LoadedLogo>& logos() override { return logosValue; }
+  uint64_t logosVersion() override { return logosVersionValue; }
+  const PaperSettings& paper() override { return paperValue; }
+  void ChangePaper(const PaperSettings& paper) override {
+    paperValue = paper;
+    paperChanges.push_back(paper);
+  }
 
   std::function<void()> onNewConnection;
   std::vector<std::string> calls;
@@ -39,6 +58,11 @@ class FakeStation : public StationControl {
   bool portOpen = true;
   ConnectionSettings settingsValue;
   CommandEnables enablesValue;
+  std::vector<std::vector<std::string>> droppedFiles;
+  std::vector<LoadedLogo> logosValue;
+  uint64_t logosVersionValue = 0;
+  PaperSettings paperValue;
+  std::vector<PaperSettings> paperChanges;
 };
 
 // A factory that builds one FakeStation and lets the test reach it.

@@ -1,0 +1,73 @@
+#pragma once
+// The Logos panel, a dock beside the log: every loaded logo in order with its thumbnail (the
+// dots it will print), index, file name, size in dots and millimetres, blocks, and a mark
+// when it is wider than the paper; the paper width choice and the Fit pictures to the paper
+// box above them. Remove, Move Up and Move Down (and the list's keys and drags) are handed
+// to the station, which packs and lists the logos again; a double-click opens a logo at
+// 1:1. The panel shows what the station holds and keeps no logos of its own.
+
+#include <QDockWidget>
+
+#include <functional>
+
+#include "app/station_control.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+class QTreeWidgetItem;
+
+namespace lorvane::app {
+
+class LogoList;
+class LogoViewDlg;
+
+class LogosPanel : public QDockWidget {
+  Q_OBJECT
+ public:
+  // `station` gives the window's station when there is one.
+  explicit LogosPanel(std::function<StationControl*()> station, QWidget* parent = nullptr);
+
+  // Brings the rows, the marks, the paper choice and the buttons up to date with the
+  // station; cheap when nothing changed, so the window's idle update calls it.
+  void Refresh();
+
+  // A double-click on row `row`: the logo at 1:1 in a window of its own (null when the row
+  // holds no logo that can be drawn).
+  LogoViewDlg* OpenViewer(int row);
+
+  LogoList* list() const { return list_; }
+  QComboBox* paperList() const { return paperList_; }
+  QSpinBox* dotsBox() const { return dots_; }
+  QCheckBox* fitBox() const { return fit_; }
+  QPushButton* removeButton() const { return remove_; }
+  QPushButton* upButton() const { return up_; }
+  QPushButton* downButton() const { return down_; }
+
+  static constexpr QSize kThumbnailBox{96, 32};
+
+ private:
+  QWidget* BuildPaperChoice();
+  QWidget* BuildButtons();
+  void ShowRows(StationControl& station);
+  void MarkWiderThanPaper(QTreeWidgetItem& item, uint32_t width, uint32_t paperDots);
+  void ShowPaper(const PaperSettings& paper);
+  void ApplyPaperChoice();
+  void UpdateButtons(StationControl& station);
+  void Remove(int row);
+  void Move(int from, int to);
+
+  std::function<StationControl*()> station_;
+  LogoList* list_ = nullptr;
+  QComboBox* paperList_ = nullptr;
+  QSpinBox* dots_ = nullptr;
+  QCheckBox* fit_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  QPushButton* up_ = nullptr;
+  QPushButton* down_ = nullptr;
+  uint64_t shownVersion_ = ~uint64_t{0};
+  PaperSettings shownPaper_{~0u, false};  // none shown yet
+};
+
+}  // namespace lorvane::app

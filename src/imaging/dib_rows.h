@@ -1,0 +1,24 @@
+#pragma once
+// The pixel rows of a decoded picture expanded to blue-green-red, three bytes a pixel: one
+// rule per bit depth that the logo converter takes. The converter and the fit step share
+// these rules, so a picture's colours are the same whether it is fitted or not.
+
+#include <cstdint>
+
+#include "imaging/dib_header.h"
+
+namespace lorvane {
+
+// Expands one source row of `width` pixels into blue-green-red bytes.
+using ExpandRow = void (*)(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr);
+
+struct DepthRule {
+  uint16_t bitCount;
+  ExpandRow expand;
+  bool copiedAsBits;  // one-bit rows become logo rows as they are, without dithering
+};
+
+// The rule for 1, 4, 8, 16 or 24 bits per pixel; null for any other depth.
+const DepthRule* FindDepth(uint16_t bitCount);
+
+}  // namespace lorvane

@@ -1,0 +1,76 @@
+#include "imaging/picture_fit.h"
+
+#include <climits>
+#include <vector>
+
+#include <stb_image_resize.h>
+
+#include "imaging/dib_rows.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr int kBgrChannels = 3;
+
+// The picture as 24-bit rows: its own rows when it has 24 bits, else expanded into `store`
+// (CheckFittablePicture has held the expanded rows to the decoders' limit).
+const uint8_t* RowsOf24Bits(const DibHeader& header, std::span<const uint8_t> pixels,
+                            const DepthRule& depth, std::vector<uint8_t>& store) {
+  if (header.bitCount == 24) return pixels.data();
+  const uint64_t from = DibRowStride(header.width, header.bitCount);
+  const uint64_t to = DibRowStride(header.width, 24);
+  store.assign(to * uint64_t(header.height), 0);
+  for (uint64_t j = 0; j < uint64_t(header.height); ++j)
+    depth.expand(pixels.data() + j * from, header.width, header.colorTable.data(),
+                 store.data() + j * to);
+  return store.data();
+}
+
+}  // namespace
+
+int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots) {
+  const uint64_t scaled = (2 * uint64_t(height) * dots + uint64_t(width)) / (2 * uint64_t(width));
+  return int32_t(scaled > 0 ? scaled : 1);
+}
+
+Result<Done> CheckFittablePicture(const DibHeader& header) {
+  if (FindDepth(header.bitCount) == nullptr)
+    return ImageError::Message(
+        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
+  if (header.width <= 0 || header.height <= 0)
+    return ImageError::Reason(
+        FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+  if (DibRowStride(header.width, 24) > INT_MAX)
+    return ImageError::Reason("the picture is too wide to scale");
+  if (header.bitCount != 24 && !DecodedPictureFits(uint64_t(header.width), uint64_t(header.height)))
+    return ImageError::Reason(FormatText("the picture is too large to scale (%d x %d pixels)",
+                                         header.width, header.height));
+  return Done{};
+}
+
+Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
+                                  uint32_t dots) {
+  if (Result<Done> fittable = CheckFittablePicture(header); !fittable.ok()) return fittable.error();
+  if (DibRowStride(header.width, header.bitCount) * uint64_t(header.height) > pixels.size())
+    return ImageError::Reason("the pixel data is shorter than the picture");
+  const uint64_t stride = DibRowStride(header.width, 24);
+
+  std::vector<uint8_t> expanded;
+  const uint8_t* source = RowsOf24Bits(header, pixels, *FindDepth(header.bitCount), expanded);
+  DecodedPicture fitted;
+  fitted.header.width = int32_t(dots);
+  fitted.header.height = FittedHeight(header.width, header.height, dots);
+  fitted.header.bitCount = 24;
+  const uint64_t fittedStride = DibRowStride(dots, 24);
+  fitted.pixels.assign(fittedStride * uint64_t(fitted.header.height), 0);
+  // Bottom-up rows in, bottom-up rows out: the filter is the same both ways up.
+  const int scaled = stbir_resize_uint8_generic(
+      source, header.width, header.height, int(stride), fitted.pixels.data(), fitted.header.width,
+      fitted.header.height, int(fittedStride), kBgrChannels, STBIR_ALPHA_CHANNEL_NONE, 0,
+      STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR, nullptr);
+  if (!scaled) return ImageError::Reason("not enough memory to scale it");
+  return fitted;
+}
+
+}  // namespace lorvane
