@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutputKind{"symbolic_link",
                    [](const ScratchDir& dir) -> std::optional<std::string> {
                      WriteBytes(dir.Path("logo.pcx"), Bytes{1, 2, 3});
-                     ::symlink("logo.pcx", dir.Path("link.pcx").c_str());
+                     testing_support::MakeLink("logo.pcx", dir.Path("link.pcx"));
                      return "link.pcx";
                    },
                    [](const ScratchDir& dir, const Bytes& logo) {

@@ -23,6 +23,7 @@ using testing_support::Bytes;
 using testing_support::FifoWithReader;
 using testing_support::LinkStat;
 using testing_support::LinkTarget;
+using testing_support::MakeLink;
 using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const ScratchDir& dir, std::string&) {
                    ::mkdir(dir.Path("real").c_str(), 0700);
                    WriteBytes(dir.Path("real/logo.pcx"), kOld);
-                   ::symlink("real/logo.pcx", dir.Path("link.pcx").c_str());
+                   MakeLink("real/logo.pcx", dir.Path("link.pcx"));
                    return dir.Path("link.pcx");
                  },
                  [](const ScratchDir& dir, const std::string& error) {
@@ -116,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         PathCase{"chain_of_links_and_a_dangling_end",
                  [](const ScratchDir& dir, std::string&) {
-                   ::symlink("second", dir.Path("first").c_str());
-                   ::symlink(dir.Path("made-here").c_str(), dir.Path("second").c_str());
+                   MakeLink("second", dir.Path("first"));
+                   MakeLink(dir.Path("made-here"), dir.Path("second"));
                    return dir.Path("first");
                  },
                  [](const ScratchDir& dir, const std::string& error) {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"file_of_two_names_is_written_through",
                  [](const ScratchDir& dir, std::string&) {
                    WriteBytes(dir.Path("one"), kOld);
-                   ::link(dir.Path("one").c_str(), dir.Path("two").c_str());
+                   EXPECT_EQ(::link(dir.Path("one").c_str(), dir.Path("two").c_str()), 0);
                    return dir.Path("one");
                  },
                  [](const ScratchDir& dir, const std::string& error) {

@@ -41,7 +41,7 @@ class PreviewCommand : public testing::Test {
     WriteBytes(dir.Path("in.bmp"), testing_support::Bmp24(45, 21, Pattern));
     testing_support::WriteJpeg(dir.Path("in.jpg"), 40, 30, 3, Pattern);
     WriteBytes(dir.Path("in.png"),
-               PngBytes(61, 16, PngForm{6, 8}, Pattern, [](int x, int) { return uint8_t(x * 4); }));
+               PngBytes(61, 16, PngForm{.colorType = 6, .bitDepth = 8}, Pattern, [](int x, int) { return uint8_t(x * 4); }));
     WriteBytes(dir.Path("wide.png"), PngBytes(1000, 500, PngForm{}, Pattern));
     WriteBytes(dir.Path("in.pcx"), LogoOfFile(dir.Path("in.bmp")));
   }

@@ -230,9 +230,9 @@ TEST_F(PrinterSimTest, EveryPrintedLogoIsThePreviewOfItsFile) {
   };
   const std::vector<std::string> files{scratch.Path("clear.png"), scratch.Path("wide.png"),
                                        images[0], scratch.Path("wide.pcx")};
-  WriteBytes(files[0], PngBytes(90, 40, PngForm{6, 8}, colour,
+  WriteBytes(files[0], PngBytes(90, 40, PngForm{.colorType = 6, .bitDepth = 8}, colour,
                                 [](int x, int y) { return uint8_t((x + y) % 3 ? 255 : x); }));
-  WriteBytes(files[1], PngBytes(700, 90, PngForm{2, 16, true}, colour));
+  WriteBytes(files[1], PngBytes(700, 90, PngForm{.colorType = 2, .bitDepth = 16, .interlaced = true}, colour));
   WriteBytes(files[3], LogoOfFile(images[2]));  // 448 dots, never scaled
 
   const std::string device = StartSim();
@@ -409,7 +409,7 @@ TEST_F(PrinterSimTest, LinkReplacesOnlyAnEarlierRunsLink) {
        [&] {
          WriteBytes(link, Bytes{'k', 'e', 'e', 'p'});
        }},
-      {"a link to a file", [&] { ::symlink("notes.txt", link.c_str()); }},
+      {"a link to a file", [&] { MakeLink("notes.txt", link); }},
       {"a folder", [&] { ::mkdir(link.c_str(), 0700); }},
   };
   for (const Taken& t : taken) {
@@ -424,7 +424,7 @@ TEST_F(PrinterSimTest, LinkReplacesOnlyAnEarlierRunsLink) {
     EXPECT_EQ(LinkStat(link).st_mode, before.st_mode) << t.what;
   }
   std::filesystem::remove_all(link);
-  ::symlink("/dev/pts/4095", link.c_str());  // left by a run that was killed
+  MakeLink("/dev/pts/4095", link);  // left by a run that was killed
   WriteBytes(link + ".new", Bytes{'m', 'i', 'n', 'e'});
   const std::string device = StartSim({"--link", link, "--idle-exit", "1"});
   EXPECT_EQ(LinkTarget(link), device);

@@ -92,8 +92,9 @@ struct PngForm {
   int colorType = 2;  // PNG_COLOR_TYPE_RGB
   int bitDepth = 8;
   bool interlaced = false;
-  std::optional<Rgb> transparent;  // grey and RGB forms: the one colour a tRNS chunk clears
-  bool colourChunks = false;       // gAMA and cHRM chunks that a reader must not apply
+  // Grey and RGB forms: the one colour a tRNS chunk clears.
+  std::optional<Rgb> transparent = std::nullopt;
+  bool colourChunks = false;  // gAMA and cHRM chunks that a reader must not apply
 };
 using AlphaFn = std::function<uint8_t(int x, int y)>;
 Bytes PngBytes(int width, int height, const PngForm& form, const PixelFn& fn,

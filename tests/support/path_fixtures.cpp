@@ -45,6 +45,11 @@ bool MakeNullDevice(const std::string& path) {
   return true;
 }
 
+void MakeLink(const std::string& target, const std::string& path) {
+  if (::symlink(target.c_str(), path.c_str()) != 0)
+    FailCurrentTest("symlink " + path + ": " + std::strerror(errno));
+}
+
 struct stat LinkStat(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) st = {};

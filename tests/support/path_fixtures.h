@@ -1,6 +1,6 @@
 #pragma once
 // Odd things to find at a path, made in a test: a FIFO with a reader that collects what is
-// written into it, a device node, and the file type and mode a path has.
+// written into it, a device node, a symbolic link, and the file type and mode a path has.
 
 #include <sys/stat.h>
 
@@ -27,6 +27,9 @@ class FifoWithReader {
 // A character device like /dev/null at `path`. False when this process may not make one
 // (not root, or a file system mounted nodev): the caller skips.
 bool MakeNullDevice(const std::string& path);
+
+// A symbolic link at `path` pointing to `target`. Fails the current test when it cannot be made.
+void MakeLink(const std::string& target, const std::string& path);
 
 // lstat of `path` (st_mode 0 when there is nothing there).
 struct stat LinkStat(const std::string& path);

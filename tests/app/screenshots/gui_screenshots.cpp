@@ -117,7 +117,7 @@ int main(int argc, char* argv[]) {
   frame.action(CommandId::LoadImage)->trigger();
   app->UpdateCommandStates();
   frame.action(CommandId::Download)->trigger();
-  const size_t logoCount = logos ? panelFiles.size() : 3;
+  const qsizetype logoCount = logos ? qsizetype(panelFiles.size()) : 3;
   if (!WaitFor([&] { return answered && printer.printed().size() >= logoCount; }, 60)) {
     return Fail("the download did not finish");
   }
