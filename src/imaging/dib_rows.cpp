@@ -56,4 +56,14 @@ const DepthRule* FindDepth(uint16_t bitCount) {
   return nullptr;
 }
 
+Result<Done> CheckDepthAndPixels(const DibHeader& header) {
+  if (FindDepth(header.bitCount) == nullptr)
+    return ImageError::Message(
+        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
+  if (header.width <= 0 || header.height <= 0)
+    return ImageError::Reason(
+        FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+  return Done{};
+}
+
 }  // namespace lorvane

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "imaging/dib_header.h"
+#include "imaging/image_error.h"
 
 namespace lorvane {
 
@@ -20,5 +21,9 @@ struct DepthRule {
 
 // The rule for 1, 4, 8, 16 or 24 bits per pixel; null for any other depth.
 const DepthRule* FindDepth(uint16_t bitCount);
+
+// Refuses a picture of a depth without a rule, or without pixels: what every picture must pass
+// before it is converted or fitted.
+Result<Done> CheckDepthAndPixels(const DibHeader& header);
 
 }  // namespace lorvane

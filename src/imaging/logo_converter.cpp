@@ -35,12 +35,7 @@ void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
 }  // namespace
 
 Result<Done> CheckLogoPicture(const DibHeader& header) {
-  if (FindDepth(header.bitCount) == nullptr)
-    return ImageError::Message(
-        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
-  if (header.width <= 0 || header.height <= 0)
-    return ImageError::Reason(
-        FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+  if (auto refused = CheckDepthAndPixels(header); !refused.ok()) return refused;
   if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
     return ImageError::Reason(
         FormatText("the picture is %d x %d pixels; a logo is at most %d on either side",

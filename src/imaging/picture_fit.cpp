@@ -35,12 +35,7 @@ int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots) {
 }
 
 Result<Done> CheckFittablePicture(const DibHeader& header) {
-  if (FindDepth(header.bitCount) == nullptr)
-    return ImageError::Message(
-        FormatText("\r\nNot supported %dbits image file\r\n", header.bitCount));
-  if (header.width <= 0 || header.height <= 0)
-    return ImageError::Reason(
-        FormatText("the picture has no pixels (width %d, height %d)", header.width, header.height));
+  if (auto refused = CheckDepthAndPixels(header); !refused.ok()) return refused;
   if (DibRowStride(header.width, 24) > INT_MAX)
     return ImageError::Reason("the picture is too wide to scale");
   if (header.bitCount != 24 && !DecodedPictureFits(uint64_t(header.width), uint64_t(header.height)))
