@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "bench_logos.h"
 #include "cli/cli_event_loop.h"
 #include "imaging/download_image.h"
 #include "protocol/download_run.h"
@@ -37,37 +37,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr size_t kRowBytes = 72;  // 576 dots, a wide printer's line
-
-// A one-bit PCX file of `rows` rows of busy pixels whose bytes all stay below 0xC0, so each
-// encodes as itself and the file has exactly 128 + rows x 72 bytes.
-std::vector<uint8_t> BusyPcx(size_t rows, uint32_t seed) {
-  std::vector<uint8_t> file(128, 0);
-  file[0] = 0x0A;  // PCX mark
-  file[1] = 5;     // version
-  file[2] = 1;     // run-length encoded
-  file[3] = 1;     // one bit per pixel
-  const uint16_t lastColumn = kRowBytes * 8 - 1, lastRow = uint16_t(rows - 1);
-  file[8] = uint8_t(lastColumn), file[9] = uint8_t(lastColumn >> 8);
-  file[10] = uint8_t(lastRow), file[11] = uint8_t(lastRow >> 8);
-  file[65] = 1;  // one plane
-  file[66] = kRowBytes;
-  file[68] = 1;
-  std::mt19937 random(seed);
-  for (size_t i = 0; i < rows * kRowBytes; ++i) file.push_back(uint8_t(random() % 0xC0));
-  return file;
-}
-
-// Rows that fill `blocks` blocks of 4096 bytes without spilling into another.
-size_t RowsFor(size_t blocks) {
-  return (blocks * lorvane::kBlockSize - 128) / kRowBytes;
-}
-
 // 59 logos of 18 blocks and one of 26: all 1088 blocks of the area.
 std::vector<std::string> WriteFullImageFiles(const fs::path& dir) {
   std::vector<std::string> paths;
   for (int i = 0; i < lorvane::kMaxLogos; ++i) {
-    const auto pcx = BusyPcx(RowsFor(i + 1 < lorvane::kMaxLogos ? 18 : 26), uint32_t(i));
+    const auto pcx = bench::BusyPcx(bench::RowsFor(i + 1 < lorvane::kMaxLogos ? 18 : 26), uint32_t(i));
     const fs::path path = dir / ("logo" + std::to_string(i) + ".pcx");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(pcx.data()), std::streamsize(pcx.size()));

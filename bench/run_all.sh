@@ -12,3 +12,6 @@ printf '\n=== lorvane-cli convert (JPEG, PNG, PNG fitted to 576 dots) beside Ima
 
 printf '\n=== download of the full image to the emulated printer (the throttled run takes ~7 min)\n'
 "$build/bench/download_bench"
+
+printf '\n=== the same 200 KB of logos to 8 printers at once beside 1, all at 115200 bit/s (~45 s)\n'
+"$build/bench/fleet_bench"

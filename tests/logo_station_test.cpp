@@ -397,6 +397,34 @@ TEST_F(LogoStationTest, DroppedFilesLoadAsIfChosenOneAfterAnother) {
   EXPECT_EQ(questions.Messages().back(), "Up to 60 logos can be registered.");
 }
 
+// Logos loaded once for several stations: each takes them as its own load, and its run
+// announces and sends exactly them.
+TEST_F(LogoStationTest, LogosLoadedElsewhereAreTakenAsItsOwnLoad) {
+  DownloadImage shared;
+  RecordingHost listing;
+  ScriptedQuestions chosen;
+  chosen.files = {LogoFile(1), LogoFile(3)};
+  const LoadResult loaded = LoadImageFiles(shared, listing, chosen);
+  const uint64_t version = station->logosVersion();
+  ASSERT_TRUE(station->UseLoadedLogos(shared, loaded.logos));
+  EXPECT_EQ(ImageBytes(), AsText({shared.area.get(), shared.length}));
+  EXPECT_EQ(station->image().checksum, shared.checksum);
+  EXPECT_EQ(station->image().modeByte, shared.modeByte);
+  EXPECT_EQ(station->image().lastIndex, 1);
+  EXPECT_EQ(station->logos(), loaded.logos);
+  EXPECT_EQ(station->logosVersion(), version + 1);
+  EXPECT_EQ(host.Log(), "") << "the listing belongs to the load, not to each station";
+
+  station->run().SetPromptPause(std::chrono::hours(1));  // the run holds the image meanwhile
+  Connect();
+  station->Download();
+  ASSERT_NO_FATAL_FAILURE(StartTransfer());
+  EXPECT_EQ(printer.Receive(shared.length), AsText({shared.area.get(), shared.length}));
+  // While its run reads the image, nothing replaces it.
+  EXPECT_FALSE(station->UseLoadedLogos(DownloadImage{}, {}));
+  EXPECT_EQ(station->image().lastIndex, 1);
+}
+
 TEST_F(LogoStationTest, PaperSettingsComeFromTheFileAndChangingThemSavesThem) {
   ASSERT_TRUE(SavePaperSettings({70, true}));
   LogoStation fromFile(StationServices{host, timers, progress, questions});

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "serial/port_session.h"
 #include "support/config_home.h"
+#include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
 #include "support/pty.h"
 
@@ -63,6 +65,79 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   "",
                   "'/dev/ttyS0' is not a port: give COMn (n from 1 to 255) or --device PATH"}));
+
+// Several ports one after another, up to the first argument that is no port.
+struct PortsCase {
+  const char* name;
+  std::vector<std::string> args;
+  size_t taken;
+  std::vector<std::string> names;  // "COMn" or the device path, in order
+  std::string error;
+};
+
+class ParsePorts : public ::testing::TestWithParam<PortsCase> {};
+
+TEST_P(ParsePorts, TakesPortsUpToTheFirstOtherArgument) {
+  const PortsCase& c = GetParam();
+  std::vector<PortArgument> ports;
+  std::string error;
+  EXPECT_EQ(ParsePortArguments(c.args, ports, error), c.taken);
+  EXPECT_EQ(error, c.error);
+  if (c.taken == 0) return;
+  std::vector<std::string> names;
+  for (const PortArgument& p : ports)
+    names.push_back(p.portNumber ? "COM" + std::to_string(*p.portNumber) : p.devicePath);
+  EXPECT_EQ(names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParsePorts,
+    ::testing::Values(
+        PortsCase{"one", {"COM3", "a.bmp"}, 1, {"COM3"}, ""},
+        PortsCase{"three_mixed",
+                  {"COM3", "--device", "/dev/pts/4", "--device=/dev/pts/5", "COM12", "a.bmp"},
+                  5,
+                  {"COM3", "/dev/pts/4", "/dev/pts/5", "COM12"},
+                  ""},
+        PortsCase{"all_ports_no_files", {"COM1", "COM2"}, 2, {"COM1", "COM2"}, ""},
+        PortsCase{"a_file_named_like_a_port", {"COM3", "./COM4", "COM5"}, 1, {"COM3"}, ""},
+        PortsCase{"an_option_ends_them", {"COM3", "--print", "COM4"}, 1, {"COM3"}, ""},
+        PortsCase{"the_same_com_twice", {"COM3", "com3"}, 0, {}, "the port COM3 is named twice"},
+        PortsCase{"the_same_device_twice",
+                  {"--device", "/dev/pts/4", "COM2", "--device=/dev/pts/4"},
+                  0,
+                  {},
+                  "the port /dev/pts/4 is named twice"},
+        PortsCase{
+            "a_device_without_its_path", {"COM3", "--device"}, 0, {}, "--device needs a PATH"},
+        PortsCase{"no_port_first",
+                  {"a.bmp", "COM3"},
+                  0,
+                  {},
+                  "'a.bmp' is not a port: give COMn (n from 1 to 255) or --device PATH"}),
+    [](const ::testing::TestParamInfo<PortsCase>& info) { return std::string(info.param.name); });
+
+// Resolved through the port list: a link and its target, or a COMn and its device, are one
+// port; distinct devices and COMn numbers not in the list are not.
+TEST(SamePort, IsFoundThroughLinksAndThePortList) {
+  testing_support::ScratchDir scratch;
+  PseudoTerminal first, second;
+  const std::string link = scratch.Path("printer");
+  ASSERT_EQ(::symlink(first.devicePath().c_str(), link.c_str()), 0);
+  const std::vector<ComPort> list{{3, first.devicePath(), ""}};
+  const auto target = [&](PortArgument port) { return ResolvePort(port, list); };
+
+  EXPECT_EQ(target({3, {}}).name(), "COM3");
+  EXPECT_EQ(target({std::nullopt, first.devicePath()}).name(), "COM3");
+  EXPECT_EQ(target({std::nullopt, link}).name(), link);
+  EXPECT_EQ(target({8, {}}).devicePath, "") << "COM8 is not in the list";
+
+  EXPECT_EQ(SamePortTwice({target({3, {}}), target({std::nullopt, link})}),
+            "COM3 and " + link + " are the same port");
+  EXPECT_EQ(SamePortTwice(
+                {target({std::nullopt, second.devicePath()}), target({3, {}}), target({8, {}})}),
+            "");
+}
 
 class ApplyPort : public ::testing::Test {
  protected:

@@ -279,6 +279,28 @@ TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
   EXPECT_TRUE(host.Log().ends_with("<CE-125>Disconnection\n")) << host.Log();  // ECANCELED
 }
 
+// A stop from another thread: the write held up by the far end ends at once, later writes
+// fail without a word, and the user-interface thread closes the port afterwards.
+TEST_F(PortSessionTest, InterruptFromAnotherThreadEndsAHeldWrite) {
+  ASSERT_EQ(session.OpenPort(), 1);
+  const std::string block(1 << 20, 'z');
+  auto writer = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes(block)); });
+  ASSERT_TRUE(WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(printer.farEnd(), FIONREAD, &waiting) == 0 && waiting > 0;
+  }));
+  std::thread([&] { session.Interrupt(); }).join();
+  ASSERT_EQ(writer.wait_for(10s), std::future_status::ready) << "the write went on";
+  EXPECT_FALSE(writer.get().complete);
+  EXPECT_FALSE(session.connected());
+  const std::string logged = host.Log();
+  EXPECT_FALSE(session.WriteBlock(Bytes("late")).complete);
+  EXPECT_EQ(host.Log(), logged);
+  session.CloseQuietly();
+  EXPECT_EQ(host.Log(), logged) << "closed without logging";
+  session.Interrupt();  // nothing open: nothing to do
+}
+
 TEST_F(PortSessionTest, ClosingKeepsTheBytesOfCompletedWrites) {
   ASSERT_EQ(session.OpenPort(), 1);
   // Many small writes the far end has not read yet: each counted as done, so closing the

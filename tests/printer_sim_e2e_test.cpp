@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -25,8 +24,7 @@
 #include "support/image_fixtures.h"
 #include "support/path_fixtures.h"
 #include "support/protocol_fakes.h"
-
-extern char** environ;
+#include "support/spawned_program.h"
 
 namespace lorvane {
 namespace {
@@ -34,52 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A child process whose standard output and error go to files.
-class Child {
- public:
-  Child(std::vector<std::string> args, std::string out, std::string err)
-      : out_(std::move(out)), err_(std::move(err)) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-  // The exit status, or -1 when it did not end within `limit` (it is then killed).
-  int Wait(std::chrono::seconds limit = 60s) {
-    int status = 0;
-    const bool ended = WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
-    if (!ended) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Signal(int signal) { ::kill(pid_, signal); }
-  std::string Out() const { return ReadText(out_); }
-  std::string Err() const { return ReadText(err_); }
-
- private:
-  std::string out_, err_;
-  pid_t pid_ = -1;
-};
+using Child = SpawnedProgram;
 
 // The device side of the emulator's line, raw, for a test that speaks to it byte by byte.
 int OpenRawLine(const std::string& device) {

@@ -1,6 +1,6 @@
-// lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]
+// lorvane-cli download PORT... FILE... [--model qn-t350|other] [--print|--no-print]
 // [--width DOTS]: load the files, connect, run the download and answer the print prompt, as
-// the window does.
+// the window does; with several ports, on all of them at once (fleet_commands.h).
 
 #include <chrono>
 #include <cstdio>
@@ -12,10 +12,11 @@
 #include "cli/cli_event_loop.h"
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
+#include "cli/download_job.h"
+#include "cli/fleet_commands.h"
 #include "cli/logo_options.h"
 #include "cli/port_argument.h"
 #include "cli/stall_limit.h"
-#include "config/dialog_forms.h"
 #include "protocol/download_run.h"
 #include "protocol/logo_station.h"
 
@@ -24,7 +25,7 @@ namespace lorvane::cli {
 namespace {
 
 constexpr const char* kDownloadHelp =
-    "Usage: lorvane-cli download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
+    "Usage: lorvane-cli download PORT... FILE... [--model qn-t350|other] [--print|--no-print]\n"
     "                            [--width DOTS] [--stall-limit SECONDS]\n"
     "\n"
     "Loads the PCX, BMP, JPEG and PNG files in the order given (as pack does), connects to\n"
@@ -35,21 +36,18 @@ constexpr const char* kDownloadHelp =
     "byte has moved for --stall-limit SECONDS (default 30; 0: no limit), the printer has\n"
     "stopped reading and the download has failed.\n"
     "PORT is COMn (through the port list) or --device PATH.\n"
-    "Exit status: 0 the logos were stored; 1 a file was refused, the port did not open, the\n"
-    "printer did not answer or refused, or the transfer failed; 2 wrong usage.\n";
+    "Several PORTs before the files: the files are loaded once and every port gets them at\n"
+    "the same time; each log line starts with its port (\"[COM3] \"), and a summary (port,\n"
+    "result, logos, bytes, seconds) ends the output. A file named like a port: ./COM3.\n"
+    "Exit status: 0 the logos were stored (in every printer); 1 a file was refused, the port\n"
+    "did not open, the printer did not answer or refused, or the transfer failed (on any\n"
+    "port); 2 wrong usage, a port named twice included.\n";
 
-struct DownloadOptions {
-  PortArgument port;
-  std::vector<std::string> files;
-  int modelIndex = 0;  // into kPrinterModels
-  bool print = false;
-  std::chrono::milliseconds stallLimit = kDefaultStallLimit;
-  std::optional<uint32_t> width;
-};
+using DownloadOptions = DownloadOrder;
 
 std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
   DownloadOptions options;
-  const size_t used = ParsePortArgument(args, options.port, error);
+  const size_t used = ParsePortArguments(args, options.ports, error);
   if (used == 0) return std::nullopt;
   for (size_t i = used; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -86,31 +84,6 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
   return options;
 }
 
-// Why a run that did not complete ended, for standard error (the log says it too, but the
-// log may be going nowhere).
-constexpr std::pair<RunOutcome, const char*> kEndingReasons[] = {
-    {RunOutcome::kTimedOut, "the printer did not answer in time; nothing was stored"},
-    {RunOutcome::kEndedByPrinter, "the printer refused the download ('.'); nothing was stored"},
-    {RunOutcome::kTransferFailed, "the transfer failed; the printer may not hold the logos"},
-    {RunOutcome::kPortClosed, "the port closed during the transfer"},
-};
-
-const char* EndingReason(RunOutcome outcome) {
-  for (const auto& [known, reason] : kEndingReasons)
-    if (known == outcome) return reason;
-  return "the download did not complete";
-}
-
-// The model's speed and flow control, through the Port Setting dialog's own rule; the port
-// number stays as the port argument set it.
-void ApplyModel(int modelIndex, ConnectionSettings& settings) {
-  NewConnectionForm form;
-  form.portItems = {"COM" + std::to_string(settings.portNumber)};
-  form.portIndex = 0;
-  form.modelIndex = modelIndex;
-  ApplyNewConnectionForm(form, settings);
-}
-
 // Runs the whole job on `station`; true when the logos were stored.
 bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
   station.LoadImageFile();
@@ -118,17 +91,13 @@ bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
     std::fprintf(stderr, "lorvane-cli download: not every file was loaded; nothing sent\n");
     return false;
   }
-  station.Connect();
-  if (!station.port().connected()) {
+  const StoreEnd end = StoreLoadedLogos(station, loop);
+  if (!end.opened) {
     std::fprintf(stderr, "lorvane-cli download: %s\n", station.port().lastOpenError().c_str());
     return false;
   }
-  station.Download();
-  loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
-  loop.RunUntil([&station] { return !station.run().Active(); });
-  const RunOutcome outcome = station.run().outcome();
-  if (outcome == RunOutcome::kCompleted) return true;
-  std::fprintf(stderr, "lorvane-cli download: %s\n", EndingReason(outcome));
+  if (end.outcome == RunOutcome::kCompleted) return true;
+  std::fprintf(stderr, "lorvane-cli download: %s\n", EndingReason(end.outcome));
   return false;
 }
 
@@ -142,12 +111,13 @@ int RunDownload(Args args) {
   std::string error;
   const std::optional<DownloadOptions> options = ParseDownloadArgs(args, error);
   if (!options) return UsageError("download", error, kDownloadHelp);
+  if (options->ports.size() > 1) return RunFleetDownload(*options, kDownloadHelp);
   CliEventLoop loop;
   CliFrontEnd front;
   front.QueueImageFiles(options->files);
   front.SetYesNoAnswer(options->print);
   LogoStation station({front, loop, front, front});
-  ApplyPortArgument(options->port, station.port());
+  ApplyPortArgument(options->ports.front(), station.port());
   station.port().SetStallLimit(options->stallLimit);
   ApplyModel(options->modelIndex, station.settings());
   station.paper() = PaperOfWidthOption(options->width);  // the option, not the window's choice

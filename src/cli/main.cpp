@@ -20,10 +20,10 @@ constexpr Command kCommands[] = {
     {"pack", "pack [-o IMAGE.bin] FILE...    load FILE... in order: listing, download image",
      RunPack},
     {"download",
-     "download PORT FILE... [--model qn-t350|other] [--print|--no-print]\n"
+     "download PORT... FILE... [--model qn-t350|other] [--print|--no-print]\n"
      "                                 load, connect, download, answer the print prompt",
      RunDownload},
-    {"test-print", "test-print PORT N              print stored logo N (0..59)", RunTestPrint},
+    {"test-print", "test-print PORT... N           print stored logo N (0..59)", RunTestPrint},
     {"ports", "ports                          the port list, one \"COMn  device\" a line",
      RunPorts},
 };
@@ -34,7 +34,8 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to, "  %.*s\n", int(c.synopsis.size()), c.synopsis.data());
   std::fprintf(
       to,
-      "\nPORT is COMn (through the port list) or --device PATH (a tty device).\n"
+      "\nPORT is COMn (through the port list) or --device PATH (a tty device); download and\n"
+      "test-print take several PORTs at once and end with a summary of every port.\n"
       "convert, preview, pack and download take --width DOTS: pictures wider than DOTS are\n"
       "scaled down to DOTS wide (576 for 80 mm paper).\n"
       "Every command takes --help. Exit status: 0 done, 1 failed or refused, 2 wrong usage.\n");

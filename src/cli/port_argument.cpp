@@ -1,5 +1,7 @@
 #include "cli/port_argument.h"
 
+#include <filesystem>
+
 #include "cli/option_value.h"
 #include "config/port_list.h"
 #include "serial/port_session.h"
@@ -9,7 +11,73 @@ namespace {
 
 constexpr std::string_view kDeviceOption = "--device";
 
+bool SameArgument(const PortArgument& a, const PortArgument& b) {
+  return a.portNumber == b.portNumber && a.devicePath == b.devicePath;
+}
+
+std::string NameOf(const PortArgument& port) {
+  return port.portNumber ? "COM" + std::to_string(*port.portNumber) : port.devicePath;
+}
+
+// The device itself, through links and relative names; the path as given when it is not there.
+std::string DeviceIdentity(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  return error ? path : real.string();
+}
+
 }  // namespace
+
+size_t ParsePortArguments(Args args, std::vector<PortArgument>& ports, std::string& error) {
+  ports.clear();
+  size_t used = 0;
+  do {
+    PortArgument port;
+    const size_t taken = ParsePortArgument(args.subspan(used), port, error);
+    if (taken == 0) return 0;
+    for (const PortArgument& earlier : ports) {
+      if (SameArgument(earlier, port)) {
+        error = "the port " + NameOf(port) + " is named twice";
+        return 0;
+      }
+    }
+    ports.push_back(std::move(port));
+    used += taken;
+  } while (used < args.size() && (ReadOptionValue(args, used, kDeviceOption).used > 0 ||
+                                  ParsePortName(args[used]).has_value()));
+  return used;
+}
+
+std::string PortTarget::name() const {
+  return shownAs.empty() ? "COM" + std::to_string(portNumber.value_or(0)) : shownAs;
+}
+
+PortTarget ResolvePort(const PortArgument& port, const std::vector<ComPort>& list) {
+  if (port.portNumber) {
+    return {port.portNumber, DevicePathOfPort(list, *port.portNumber).value_or(""), {}};
+  }
+  if (const auto number = PortNumberOfDevice(list, port.devicePath))
+    return {uint8_t(*number), port.devicePath, {}};
+  return {std::nullopt, port.devicePath, port.devicePath};
+}
+
+void ApplyPortTarget(const PortTarget& target, PortSession& session) {
+  if (target.portNumber) session.settings().portNumber = *target.portNumber;
+  session.SetDeviceOverride(target.devicePath, target.shownAs);
+}
+
+std::string SamePortTwice(const std::vector<PortTarget>& targets) {
+  for (size_t i = 0; i < targets.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      const bool same =
+          targets[i].devicePath.empty()
+              ? targets[i].portNumber == targets[j].portNumber
+              : DeviceIdentity(targets[i].devicePath) == DeviceIdentity(targets[j].devicePath);
+      if (same) return targets[j].name() + " and " + targets[i].name() + " are the same port";
+    }
+  }
+  return {};
+}
 
 size_t ParsePortArgument(Args args, PortArgument& port, std::string& error) {
   if (args.empty()) {

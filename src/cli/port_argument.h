@@ -1,12 +1,15 @@
 #pragma once
-// The PORT argument of the commands that talk to a printer: "COMn", a port of the port list,
-// or "--device PATH" (also "--device=PATH"), a tty device opened directly.
+// The PORT arguments of the commands that talk to a printer: "COMn", a port of the port list,
+// or "--device PATH" (also "--device=PATH"), a tty device opened directly. Several may stand
+// one after another; the first argument that is neither ends them ("./COM3" is a file).
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "config/port_list.h"
 
 namespace lorvane {
 class PortSession;
@@ -22,6 +25,28 @@ struct PortArgument {
 // Reads the PORT argument at the front of `args`. Returns how many arguments it took (1 or 2),
 // or 0 with `error` set (a line for standard error) when the front is not a port.
 size_t ParsePortArgument(Args args, PortArgument& port, std::string& error);
+
+// Reads one or more PORT arguments at the front of `args`, up to the first that is no port.
+// Returns how many arguments they took, or 0 with `error` set when the front is no port, a
+// --device lacks its PATH, or a port is named twice.
+size_t ParsePortArguments(Args args, std::vector<PortArgument>& ports, std::string& error);
+
+// A port resolved through the port list once, before any session opens it, so that several
+// sessions at once never look the list up themselves.
+struct PortTarget {
+  std::optional<uint8_t> portNumber;  // the COMn the log calls it, when it has one
+  std::string devicePath;             // what the session opens; empty: COMn not in the list
+  std::string shownAs;                // its name in the log when it has no COMn
+  // "COM3", or the device path: as the log names the port.
+  std::string name() const;
+};
+PortTarget ResolvePort(const PortArgument& port, const std::vector<ComPort>& list);
+// Points the session at the resolved port.
+void ApplyPortTarget(const PortTarget& target, PortSession& session);
+
+// "A and B are the same port" when two targets open one device (a link and its target, a
+// COMn and its device), else empty.
+std::string SamePortTwice(const std::vector<PortTarget>& targets);
 
 // Points the session at the port. COMn: the settings' port number, opened through the port
 // list. --device PATH: that device, logged under its port-list number when it has one, else

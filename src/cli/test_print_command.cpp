@@ -1,4 +1,4 @@
-// lorvane-cli test-print PORT N: print stored logo N with one print packet.
+// lorvane-cli test-print PORT... N: print stored logo N with one print packet, on every port.
 
 #include <charconv>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include "cli/cli_event_loop.h"
 #include "cli/cli_front_end.h"
 #include "cli/commands.h"
+#include "cli/fleet_commands.h"
 #include "cli/port_argument.h"
 #include "cli/stall_limit.h"
 #include "protocol/command_bytes.h"
@@ -19,14 +20,16 @@ namespace lorvane::cli {
 namespace {
 
 constexpr const char* kTestPrintHelp =
-    "Usage: lorvane-cli test-print PORT N [--stall-limit SECONDS]\n"
+    "Usage: lorvane-cli test-print PORT... N [--stall-limit SECONDS]\n"
     "\n"
     "Connects to PORT with the stored settings and sends the print packet for logo N (0..59),\n"
     "the position of the logo in the last download, counted from 0. No answer is awaited.\n"
     "When no byte has moved for --stall-limit SECONDS (default 30; 0: no limit), the printer\n"
     "has stopped reading and the packet did not go out.\n"
-    "PORT is COMn (through the port list) or --device PATH.\n"
-    "Exit status: 0 sent, 1 the port did not open or the packet did not go out, 2 wrong usage.\n";
+    "PORT is COMn (through the port list) or --device PATH. Several PORTs: the packet goes to\n"
+    "each at the same time, each log line starts with its port, and a summary ends the output.\n"
+    "Exit status: 0 sent (to every port), 1 a port did not open or the packet did not go out,\n"
+    "2 wrong usage, a port named twice included.\n";
 
 constexpr const char* kOneNumber = "give one logo number N after PORT";
 
@@ -40,16 +43,12 @@ std::optional<int> ParseLogoNumber(const std::string& text) {
   return number;
 }
 
-struct TestPrintOptions {
-  PortArgument port;
-  int number = 0;
-  std::chrono::milliseconds stallLimit = kDefaultStallLimit;
-};
+using TestPrintOptions = TestPrintOrder;
 
 // After PORT: the logo number, once, and the stall limit anywhere.
 std::optional<TestPrintOptions> ParseTestPrintArgs(Args args, std::string& error) {
   TestPrintOptions options;
-  const size_t used = ParsePortArgument(args, options.port, error);
+  const size_t used = ParsePortArguments(args, options.ports, error);
   if (used == 0) return std::nullopt;
   std::optional<int> number;
   for (size_t i = used; i < args.size(); ++i) {
@@ -87,12 +86,13 @@ int RunTestPrint(Args args) {
     std::fprintf(stderr, "lorvane-cli test-print: %s\n\n%s", error.c_str(), kTestPrintHelp);
     return 2;
   }
+  if (options->ports.size() > 1) return RunFleetTestPrint(*options, kTestPrintHelp);
 
   CliEventLoop loop;
   CliFrontEnd front;
   front.SetLogoNumber(options->number);
   LogoStation station({front, loop, front, front});
-  ApplyPortArgument(options->port, station.port());
+  ApplyPortArgument(options->ports.front(), station.port());
   station.port().SetStallLimit(options->stallLimit);
   station.Connect();
   if (!station.port().connected()) {

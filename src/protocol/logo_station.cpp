@@ -1,5 +1,6 @@
 #include "protocol/logo_station.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -130,6 +131,21 @@ bool LogoStation::LoadFiles(const std::vector<std::string>& paths) {
   if (!s.CanEditLogos()) return false;
   DroppedFiles dropped(paths, s.services.questions);
   s.RunLoad(dropped);
+  return true;
+}
+
+bool LogoStation::UseLoadedLogos(const DownloadImage& packed, std::span<const LoadedLogo> logos) {
+  State& s = *state_;
+  if (!s.CanEditLogos()) return false;
+  DownloadImage& image = s.image;
+  std::copy_n(packed.area.get(), kAreaSize, image.area.get());
+  image.length = packed.length;
+  image.checksum = packed.checksum;
+  image.modeByte = packed.modeByte;
+  image.lastIndex = packed.lastIndex;
+  s.logos.assign(logos.begin(), logos.end());
+  ++s.logosVersion;
+  s.ApplyLoadRule();
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ class LogoStation {
   // the dialog is then cancelled, with the load's refusals and its 60-logo limit. Ignored
   // (false) while loading is not enabled or already running.
   bool LoadFiles(const std::vector<std::string>& paths);
+
+  // Takes logos that were loaded and packed once for several stations (one download to many
+  // printers): this station's image becomes a copy of `packed`, with its logos, as if its own
+  // load had made them, and the load rule applies. Refused (false, nothing changed) while
+  // loading is not enabled, as a load would be.
+  bool UseLoadedLogos(const DownloadImage& packed, std::span<const LoadedLogo> logos);
 
   // The Logos panel's edits, on the user-interface thread. Each packs and lists the logos
   // again. Refused (false, nothing changed) while loading is not enabled (a download run

@@ -65,6 +65,9 @@ struct PortSession::Impl {
   // One write at a time; also held while `link` changes, so a writer never sees it go.
   std::mutex writeMutex;
   std::unique_ptr<OpenLink> link;
+  // The open link's wake-up descriptor for Interrupt, which must not wait for a writer.
+  std::mutex wakeMutex;
+  int wakeFd = -1;
 
   void Post(const std::string& text) { PostTextToView(links.host, text); }
   void Pane(int pane, const std::string& text) { links.host.SetStatusPaneText(pane, text); }
@@ -106,6 +109,10 @@ struct PortSession::Impl {
   void ShutDown() {
     connected = false;
     if (!link) return;
+    {
+      std::lock_guard wakeLock(wakeMutex);
+      wakeFd = -1;  // the descriptor closes below
+    }
     // A writer waits in poll() on the wake-up descriptor too. A write still under way is
     // abandoned: dropping what it queued also ends a drain that flow control holds up.
     SignalWakeDescriptor(link->wake.get());
@@ -184,6 +191,8 @@ int PortSession::OpenPort() {
   link->wake = std::move(wake);
   {
     std::lock_guard lock(s.writeMutex);
+    std::lock_guard wakeLock(s.wakeMutex);
+    s.wakeFd = link->wake.get();
     s.link = std::move(link);
   }
   s.ReportOpenResult(true);
@@ -199,6 +208,13 @@ int PortSession::ClosePort() {
 
 void PortSession::CloseQuietly() {
   impl_->ShutDown();
+}
+
+void PortSession::Interrupt() {
+  Impl& s = *impl_;
+  s.connected = false;
+  std::lock_guard wakeLock(s.wakeMutex);
+  if (s.wakeFd >= 0) SignalWakeDescriptor(s.wakeFd);
 }
 
 int PortSession::ApplyLineSettings() {

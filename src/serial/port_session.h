@@ -52,6 +52,12 @@ class PortSession : public BlockWriter {
   // ClosePort without the log line: for the end of the program. Ends a write in progress.
   void CloseQuietly();
 
+  // Ends a write in progress and the receive thread, as closing would, from any thread (a
+  // stop request that the user-interface thread may be blocked in a write for). The session
+  // counts as closed from then on, and every later write fails at once without a word; the
+  // device is let go by the next ClosePort or CloseQuietly on the user-interface thread.
+  void Interrupt();
+
   // Maps the settings onto the open port. Nonzero when the port took them; 0 when no port
   // is open or it refused them. Shows the Base line in status pane 1 in every case.
   int ApplyLineSettings();

@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: lorvane-printer-sim [OPTIONS]\n"
-    "An emulated logo printer on a pseudo-terminal. The device path is the first line on\n"
-    "standard output; the log goes to standard error. Printed logos become PNG files.\n"
+    "An emulated logo printer on a pseudo-terminal (or several, with --count). The device\n"
+    "path is the first line on standard output; the log goes to standard error. Printed logos\n"
+    "become PNG files.\n"
     "\n"
     "  --link PATH          also make PATH a symbolic link to the device (PATH must be free\n"
     "                       or a link to a pseudo-terminal that an earlier run left)\n"
@@ -32,6 +33,11 @@ constexpr const char* kUsage =
     "                       (1 to 4000000)\n"
     "  --split-answer       send every answer in two bursts\n"
     "  --idle-exit SECONDS  quit after SECONDS without traffic (default 10, at most 1e9)\n"
+    "  --count N            N printers (1 to 255), each on a pseudo-terminal of its own: the\n"
+    "                       N device paths come first on standard output, one a line, the\n"
+    "                       links are PATH.1 ... PATH.N, printer K prints to DIR/printer-K,\n"
+    "                       its log lines start \"lorvane-printer-sim[K]:\", and every option\n"
+    "                       holds for each; it quits when all have\n"
     "  --help, --version\n"
     "\n"
     "Exit status: 0 done, 1 a checksum did not match or the device failed, 2 wrong usage.\n";
@@ -40,6 +46,7 @@ constexpr const char* kUsage =
 // longest --idle-exit: both keep the pacing and the clock arithmetic far from overflowing.
 constexpr uint32_t kFastestThrottle = 4'000'000;
 constexpr double kLongestIdleSeconds = 1e9;
+constexpr uint32_t kMostPrinters = 255;  // as many as there are port numbers
 
 // A number that fills `text` exactly and lies in [lowest, highest]; for seconds, above 0
 // (from_chars takes "inf" and "nan" too: the range check turns them away).
@@ -114,6 +121,11 @@ const std::map<std::string, ValueOption>& ValueOptions() {
           return true;
         },
         "bit/s, a whole number from 1 to 4000000"}},
+      {"--count",
+       {[](SimOptions& o, const std::string& v) {
+          return ParseNumber<uint32_t>(v, o.count, 1, kMostPrinters);
+        },
+        "a whole number from 1 to 255"}},
       {"--idle-exit",
        {[](SimOptions& o, const std::string& v) {
           double seconds = 0;

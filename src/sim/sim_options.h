@@ -24,6 +24,7 @@ struct SimOptions {
   std::optional<uint32_t> throttleBaud;  // --throttle BAUD: take bytes at a line's pace
   bool splitAnswer = false;              // --split-answer: every answer in two bursts
   double idleExitSeconds = 10;           // --idle-exit: quit after this long without traffic
+  uint32_t count = 1;                    // --count: printers in this process, a line each
 };
 
 struct ParsedOptions {

@@ -48,8 +48,9 @@ class RequestRate {
 class Session {
  public:
   Session(const SimOptions& options, PtyEndpoint& pty, int signalFd, std::FILE* log,
-          std::FILE* paths)
+          std::FILE* paths, const std::string& logName)
       : options_(options),
+        logName_(logName),
         pty_(pty),
         signalFd_(signalFd),
         log_(log),
@@ -73,6 +74,7 @@ class Session {
   void Log(const std::string& line);
 
   const SimOptions& options_;
+  const std::string& logName_;
   PtyEndpoint& pty_;
   int signalFd_;
   std::FILE* log_;
@@ -247,7 +249,7 @@ void Session::Print(int number) {
 }
 
 void Session::Log(const std::string& line) {
-  std::fprintf(log_, "lorvane-printer-sim: %s\n", line.c_str());
+  std::fprintf(log_, "%s: %s\n", logName_.c_str(), line.c_str());
   std::fflush(log_);
 }
 
@@ -259,8 +261,8 @@ bool HoldsLineFromTheStart(const SimOptions& options) {
 }
 
 int RunSimSession(const SimOptions& options, PtyEndpoint& pty, int signalFd, std::FILE* log,
-                  std::FILE* paths) {
-  return Session(options, pty, signalFd, log, paths).Run();
+                  std::FILE* paths, const std::string& logName) {
+  return Session(options, pty, signalFd, log, paths, logName).Run();
 }
 
 }  // namespace lorvane::sim

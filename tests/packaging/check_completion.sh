@@ -82,6 +82,12 @@ ports=$("$cli" ports | awk '{ print $1 }' | sorted_words)
 expect "$ports" lorvane-cli download ''
 expect "$ports" lorvane-cli test-print ''
 expect "COM42" lorvane-cli test-print COM4
+# More ports after the first, once their name is begun, and files still where files go.
+expect "$ports" lorvane-cli download COM7 C
+expect "$ports" lorvane-cli test-print COM7 --device /dev/null C
+expect "COM42" lorvane-cli download --device /dev/null COM7 COM4
+expect "$images" lorvane-cli download COM7 COM42 ''
+expect "" lorvane-cli download COM7 logo.bmp C
 expect "--device --help --model --no-print --print --stall-limit --width" lorvane-cli download -
 expect "--model" lorvane-cli download COM7 --m
 expect "other qn-t350" lorvane-cli download COM7 --model ''

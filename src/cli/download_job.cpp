@@ -1,0 +1,52 @@
+#include "cli/download_job.h"
+
+#include <string>
+#include <utility>
+
+#include "config/dialog_forms.h"
+
+namespace lorvane::cli {
+namespace {
+
+constexpr std::pair<RunOutcome, const char*> kEndingReasons[] = {
+    {RunOutcome::kTimedOut, "the printer did not answer in time; nothing was stored"},
+    {RunOutcome::kEndedByPrinter, "the printer refused the download ('.'); nothing was stored"},
+    {RunOutcome::kTransferFailed, "the transfer failed; the printer may not hold the logos"},
+    {RunOutcome::kPortClosed, "the port closed during the transfer"},
+};
+
+}  // namespace
+
+StoreEnd StoreLoadedLogos(LogoStation& station, CliEventLoop& loop,
+                          const std::function<bool()>& stop) {
+  StoreEnd end;
+  station.Connect();
+  end.opened = station.port().connected();
+  if (!end.opened) return end;
+  station.Download();
+  loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
+  // A stop may end the run before the loop looks again: the phase is kept as it goes.
+  loop.RunUntil([&] {
+    if (const RunPhase phase = station.run().phase(); phase != RunPhase::kIdle) end.reached = phase;
+    return !station.run().Active() || stop();
+  });
+  end.stopped = station.run().Active();
+  end.outcome = station.run().outcome();
+  return end;
+}
+
+void ApplyModel(int modelIndex, ConnectionSettings& settings) {
+  NewConnectionForm form;
+  form.portItems = {"COM" + std::to_string(settings.portNumber)};
+  form.portIndex = 0;
+  form.modelIndex = modelIndex;
+  ApplyNewConnectionForm(form, settings);
+}
+
+const char* EndingReason(RunOutcome outcome) {
+  for (const auto& [known, reason] : kEndingReasons)
+    if (known == outcome) return reason;
+  return "the download did not complete";
+}
+
+}  // namespace lorvane::cli
