@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <tuple>
 
 #include "files/temporary_cleanup.h"
 
@@ -149,9 +150,10 @@ void OutputFile::OpenTemporary(bool tryUnnamed, const std::optional<Existing>& e
     return;
   }
   if (!existing) return;
-  // The owner first: a change of owner clears set-id bits that the mode then restores.
+  // The owner first: a change of owner clears set-id bits that the mode then restores. Only
+  // root may give the file back to someone else; for anyone else the new file stays theirs.
   if (existing->owner != ::geteuid() || existing->group != ::getegid())
-    (void)::fchown(fd_.get(), existing->owner, existing->group);
+    std::ignore = ::fchown(fd_.get(), existing->owner, existing->group);
   ::fchmod(fd_.get(), existing->mode);
 }
 
