@@ -8,9 +8,7 @@
 // throttled run line_ratio = transfer_s / (4,456,448 x 10 / 115200 s).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include <thread>
 
 #include "bench_logos.h"
+#include "spawned.h"
 #include "cli/cli_event_loop.h"
 #include "imaging/download_image.h"
 #include "protocol/download_run.h"
@@ -83,15 +82,7 @@ class Emulator {
     const fs::path out = dir / "sim.out";
     std::vector<std::string> args{LORVANE_SIM_PATH, "--out", dir.string(), "--idle-exit", "600"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = bench::Spawn(args, out, log_);
     for (int i = 0; i < 200 && device_.empty() && pid_ > 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::ifstream in(out);

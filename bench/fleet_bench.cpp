@@ -9,9 +9,7 @@
 // writers cost while they wait on the lines.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "bench_logos.h"
+#include "spawned.h"
 
 extern char** environ;
 
@@ -48,20 +47,6 @@ std::vector<std::string> WriteLogoFiles(const fs::path& dir) {
   return paths;
 }
 
-pid_t Spawn(std::vector<std::string> args, const fs::path& out, const fs::path& err) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 struct CommandCost {
   int status = -1;
   double wallSeconds = 0;
@@ -75,7 +60,7 @@ CommandCost Download(const std::vector<std::string>& devices,
   for (const std::string& device : devices) args.insert(args.end(), {"--device", device});
   args.insert(args.end(), files.begin(), files.end());
   const Clock::time_point start = Clock::now();
-  const pid_t pid = Spawn(args, dir / "cli.out", dir / "cli.err");
+  const pid_t pid = bench::Spawn(args, dir / "cli.out", dir / "cli.err");
   CommandCost cost;
   int raw = 0;
   rusage usage{};
@@ -90,7 +75,7 @@ CommandCost Download(const std::vector<std::string>& devices,
 // The emulator with `count` printers; their device paths.
 std::vector<std::string> StartPrinters(const fs::path& dir, pid_t& pid) {
   const fs::path out = dir / "sim.out";
-  pid = Spawn({LORVANE_SIM_PATH, "--count", std::to_string(kPrinters), "--throttle", "115200",
+  pid = bench::Spawn({LORVANE_SIM_PATH, "--count", std::to_string(kPrinters), "--throttle", "115200",
                "--out", (dir / "prints").string(), "--idle-exit", "600"},
               out, dir / "sim.log");
   std::vector<std::string> devices;

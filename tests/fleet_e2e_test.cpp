@@ -52,10 +52,7 @@ class FleetTest : public testing::Test {
   void SetUp() override {
     for (int i = 0; i < 3; ++i) {
       const std::string path = scratch.Path("logo" + std::to_string(i) + ".bmp");
-      WriteBytes(path, Bmp24(320 + 64 * i, 160 + 8 * i, [i](int x, int y) {
-                   const uint8_t v = (x * (i + 1) + y * 3) % 7 < 3 ? 0 : 255;
-                   return Rgb{v, uint8_t(255 - v / 2), v};
-                 }));
+      WriteBytes(path, BusyBmp24(i));
       images.push_back(path);
     }
   }

@@ -121,6 +121,13 @@ Bytes Bmp24(int width, int height, const PixelFn& fn) {
   return BuildBmp(layout);
 }
 
+Bytes BusyBmp24(int i) {
+  return Bmp24(320 + 64 * i, 160 + 8 * i, [i](int x, int y) {
+    const uint8_t v = (x * (i + 1) + y * 3) % 7 < 3 ? 0 : 255;
+    return Rgb{v, uint8_t(255 - v / 2), v};
+  });
+}
+
 Picture Picture24(int width, int height, const PixelFn& fn) {
   Picture p;
   p.header.width = width;

@@ -64,6 +64,11 @@ Bytes BuildBmp(const BmpLayout& layout);
 
 // A 24-bit bitmap of `fn`'s pixels, and the same pixels as a DibHeader and bottom-up rows.
 Bytes Bmp24(int width, int height, const PixelFn& fn);
+
+// The `i`th of a set of busy 24-bit pictures of a few blocks each, each with a pattern of its
+// own: together more than a pseudo-terminal holds unread.
+Bytes BusyBmp24(int i);
+
 struct Picture {
   DibHeader header;
   Bytes pixels;
