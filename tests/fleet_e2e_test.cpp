@@ -29,12 +29,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The lines of the log that port `name` wrote, without their "[name] ".
+// The lines of the log that port `name` wrote, without their "[name] " (an empty line is
+// "[name]" alone).
 std::string PortLog(const std::string& out, const std::string& name) {
-  const std::string tag = "[" + name + "] ";
+  const std::string tag = "[" + name + "]";
   std::string log;
-  for (const std::string& line : Lines(out))
-    if (line.starts_with(tag)) log += line.substr(tag.size()) + "\n";
+  for (const std::string& line : Lines(out)) {
+    if (line == tag) log += "\n";
+    if (line.starts_with(tag + " ")) log += line.substr(tag.size() + 1) + "\n";
+  }
   return log;
 }
 

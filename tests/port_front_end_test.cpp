@@ -49,7 +49,7 @@ TEST(PortFrontEnd, SendsWholeLinesLedByThePortName) {
   front.FlushLine();
   front.FlushLine();  // nothing left: nothing more
   EXPECT_EQ(out.Text(),
-            "[COM3] Processing......\n[COM3] <<<<<<    Download End\n[COM3] \n"
+            "[COM3] Processing......\n[COM3] <<<<<<    Download End\n[COM3]\n"
             "[COM3] QN-T350_\n[COM3] Connection lost\n[COM3] .\n");
   front.ShowMessage({"\r\nThe file was refused.\r\n"});
   front.ShowWarning("Warning: a.jpg: Premature end of JPEG file\r\n");

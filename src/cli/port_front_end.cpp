@@ -31,7 +31,8 @@ void PortFrontEnd::AppendText(std::string_view chars) {
 }
 
 void PortFrontEnd::EmitPending() {
-  console_.LogLine(tag_ + pending_);
+  // An empty line gets the name alone, without a space at its end.
+  console_.LogLine(pending_.empty() ? tag_.substr(0, tag_.size() - 1) : tag_ + pending_);
   pending_.clear();
 }
 
