@@ -135,6 +135,8 @@ TEST_F(DownloadRunTest, CompleteRunWritesQueryHeaderDataAndPrintRequest) {
   EXPECT_EQ(flags.logosDownloaded, 1u);
   EXPECT_EQ(flags.headerSent, 0u);
   EXPECT_EQ(run->outcome(), RunOutcome::kCompleted);
+  EXPECT_EQ(run->phase(), RunPhase::kIdle);
+  EXPECT_EQ(run->furthestPhase(), RunPhase::kEnding) << "known after the run settled";
 }
 
 TEST_F(DownloadRunTest, FourKilobyteImageGoesOutInTwoWritesAtFiftyAndHundredPercent) {
@@ -265,6 +267,7 @@ TEST_F(DownloadRunTest, DotDuringQueryWaitLeavesTimerOneToTimeOut) {
   EXPECT_NE(host.Log().find(">>> Timeout 3000ms"), std::string::npos);
   EXPECT_EQ(writer.BlockCount(), 1u);
   EXPECT_EQ(run->outcome(), RunOutcome::kTimedOut);
+  EXPECT_EQ(run->furthestPhase(), RunPhase::kQueryWait);
 }
 
 TEST_F(DownloadRunTest, DotDuringHeaderWaitEndsTheRunWithoutAMessage) {
@@ -276,6 +279,7 @@ TEST_F(DownloadRunTest, DotDuringHeaderWaitEndsTheRunWithoutAMessage) {
   EXPECT_FALSE(timers.Running(kHeaderTimerId));
   EXPECT_FALSE(run->Active());
   EXPECT_EQ(run->outcome(), RunOutcome::kEndedByPrinter);
+  EXPECT_EQ(run->furthestPhase(), RunPhase::kHeaderWait);
   EXPECT_EQ(writer.BlockCount(), 2u);
   EXPECT_EQ(host.Log(), "");
 }
@@ -365,6 +369,7 @@ TEST_P(BrokenTransferTest, StopsAtTheFirstFailedWrite) {
   WaitUntilSettled();
 
   EXPECT_EQ(writer.BlockCount(), 5u) << "nothing written after the failed write";
+  EXPECT_EQ(run->furthestPhase(), RunPhase::kEnding);
   EXPECT_TRUE(questions.YesNoQuestions().empty());
   EXPECT_EQ(enables.testPrint, 0u);
   EXPECT_EQ(flags.logosDownloaded, 0u);
@@ -487,6 +492,7 @@ TEST_F(DownloadRunTest, NewRunDuringTheLastPromptKeepsItsOwnState) {
   // The first worker ends now; the second run must still be waiting for its header answer.
   ASSERT_TRUE(WaitFor([&] { return progress.Closed() == 1; }));
   EXPECT_EQ(run->phase(), RunPhase::kHeaderWait);
+  EXPECT_EQ(run->furthestPhase(), RunPhase::kHeaderWait) << "the new run's own";
   EXPECT_TRUE(run->Active());
   AnswerArrives();
   ASSERT_TRUE(run->OnTimerTick(kHeaderTimerId));

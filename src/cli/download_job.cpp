@@ -25,13 +25,10 @@ StoreEnd StoreLoadedLogos(LogoStation& station, CliEventLoop& loop,
   if (!end.opened) return end;
   station.Download();
   loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
-  // A stop may end the run before the loop looks again: the phase is kept as it goes.
-  loop.RunUntil([&] {
-    if (const RunPhase phase = station.run().phase(); phase != RunPhase::kIdle) end.reached = phase;
-    return !station.run().Active() || stop();
-  });
+  loop.RunUntil([&] { return !station.run().Active() || stop(); });
   end.stopped = station.run().Active();
   end.outcome = station.run().outcome();
+  end.reached = station.run().furthestPhase();
   return end;
 }
 

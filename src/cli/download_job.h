@@ -17,7 +17,7 @@ struct StoreEnd {
   bool opened = false;   // the port opened (else nothing was sent)
   bool stopped = false;  // `stop` ended the wait while the run was still going
   RunOutcome outcome = RunOutcome::kNone;
-  RunPhase reached = RunPhase::kIdle;  // the last phase the run was seen in before it settled
+  RunPhase reached = RunPhase::kIdle;  // the furthest phase the run reached
 };
 
 // Connects the station and stores its loaded logos, on the calling thread (the loop's). Returns

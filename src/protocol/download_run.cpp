@@ -67,7 +67,8 @@ bool DownloadRun::Start() {
   {
     std::lock_guard lock(stateMutex_);
     ++generation_;
-    phase_ = RunPhase::kQueryWait;
+    furthestPhase_ = RunPhase::kIdle;
+    EnterPhase(RunPhase::kQueryWait);
     outcome_ = RunOutcome::kNone;
   }
   links_.timers.StartTimer(kQueryTimerId, kQueryTick);
@@ -123,7 +124,7 @@ void DownloadRun::SendStoreHeader() {
   flags.timerRunning = 1;
   {
     std::lock_guard lock(stateMutex_);
-    phase_ = RunPhase::kHeaderWait;
+    EnterPhase(RunPhase::kHeaderWait);
   }
   const auto header = StoreHeader(links_.image);
   WritePortBlock(links_.writer, header.data(), header.size());
@@ -135,7 +136,7 @@ void DownloadRun::StartWorker() {
   {
     std::lock_guard lock(stateMutex_);
     generation = generation_;
-    phase_ = RunPhase::kTransfer;
+    EnterPhase(RunPhase::kTransfer);
   }
   Worker& worker = workers_.emplace_back();
   const WorkerRun run{generation, announcedLength_, logoCountAtStart_, linesLostAtStart_};
@@ -194,6 +195,11 @@ void DownloadRun::ReapFinishedWorkers() {
 RunPhase DownloadRun::phase() const {
   std::lock_guard lock(stateMutex_);
   return phase_;
+}
+
+RunPhase DownloadRun::furthestPhase() const {
+  std::lock_guard lock(stateMutex_);
+  return furthestPhase_;
 }
 
 RunOutcome DownloadRun::outcome() const {
@@ -329,7 +335,12 @@ void DownloadRun::SettleBeforePrompt(const WorkerRun& run) {
 
 void DownloadRun::SetWorkerPhase(uint32_t generation, RunPhase phase) {
   std::lock_guard lock(stateMutex_);
-  if (generation == generation_) phase_ = phase;
+  if (generation == generation_) EnterPhase(phase);
+}
+
+void DownloadRun::EnterPhase(RunPhase phase) {
+  phase_ = phase;
+  furthestPhase_ = std::max(furthestPhase_, phase);
 }
 
 void DownloadRun::SetWorkerEnd(uint32_t generation, RunOutcome outcome) {

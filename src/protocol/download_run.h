@@ -104,6 +104,10 @@ class DownloadRun {
   bool WorkersFinished() const;
 
   RunPhase phase() const;
+  // The furthest phase the latest run reached (kIdle before the first run). Still known once
+  // the run has settled, however briefly the phase lasted: a caller that looks now and then
+  // cannot miss it. Any thread.
+  RunPhase furthestPhase() const;
   RunOutcome outcome() const;
   // True from Start until the run has settled: a time-out, a '.' to the header, or the
   // worker's last step (the prompt answered) done. User-interface thread.
@@ -154,11 +158,14 @@ class DownloadRun {
   // Phase changes by the worker of run `generation`; a worker of an earlier run, still at its
   // prompt while a new run goes on, changes nothing.
   void SetWorkerPhase(uint32_t generation, RunPhase phase);
+  // Moves the run on to `phase`; the caller holds stateMutex_.
+  void EnterPhase(RunPhase phase);
   void SetWorkerEnd(uint32_t generation, RunOutcome outcome);
 
   DownloadRunLinks links_;
   mutable std::mutex stateMutex_;  // phase, outcome and generation change together
   RunPhase phase_ = RunPhase::kIdle;
+  RunPhase furthestPhase_ = RunPhase::kIdle;
   RunOutcome outcome_ = RunOutcome::kNone;
   uint32_t generation_ = 0;  // counts Starts
   std::atomic<bool> portClosingByUser_{false};
