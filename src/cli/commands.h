@@ -30,4 +30,8 @@ enum class OptionTaken { kNo, kYes, kBad };
 // True when `args` asks for the command's help (-h or --help anywhere).
 bool WantsHelp(Args args);
 
+// Wrong usage: "lorvane-cli COMMAND: ERROR", a blank line and `help` on standard error.
+// Returns the exit status of wrong usage, 2.
+int WrongUsage(std::string_view command, const std::string& error, std::string_view help);
+
 }  // namespace lorvane::cli

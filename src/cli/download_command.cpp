@@ -87,10 +87,7 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
 // Runs the whole job on `station`; true when the logos were stored.
 bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
   station.LoadImageFile();
-  if (static_cast<size_t>(station.image().lastIndex + 1) != fileCount) {
-    std::fprintf(stderr, "lorvane-cli download: not every file was loaded; nothing sent\n");
-    return false;
-  }
+  if (!EveryFileLoaded(station.image(), fileCount)) return false;
   const StoreEnd end = StoreLoadedLogos(station, loop);
   if (!end.opened) {
     std::fprintf(stderr, "lorvane-cli download: %s\n", station.port().lastOpenError().c_str());

@@ -1,5 +1,6 @@
 #include "cli/download_job.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,12 @@ constexpr std::pair<RunOutcome, const char*> kEndingReasons[] = {
 };
 
 }  // namespace
+
+bool EveryFileLoaded(const DownloadImage& image, size_t fileCount) {
+  if (static_cast<size_t>(image.lastIndex + 1) == fileCount) return true;
+  std::fprintf(stderr, "lorvane-cli download: not every file was loaded; nothing sent\n");
+  return false;
+}
 
 StoreEnd StoreLoadedLogos(LogoStation& station, CliEventLoop& loop,
                           const std::function<bool()>& stop) {

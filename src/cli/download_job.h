@@ -4,10 +4,12 @@
 // prompt. The single-port command and each port of a several-port command run this same
 // sequence; they differ only in how they report its end.
 
+#include <cstddef>
 #include <functional>
 
 #include "cli/cli_event_loop.h"
 #include "config/connection_settings.h"
+#include "imaging/download_image.h"
 #include "protocol/download_run.h"
 #include "protocol/logo_station.h"
 
@@ -19,6 +21,10 @@ struct StoreEnd {
   RunOutcome outcome = RunOutcome::kNone;
   RunPhase reached = RunPhase::kIdle;  // the furthest phase the run reached
 };
+
+// True when every one of `fileCount` files became a logo of `image`; else says on standard
+// error that nothing is sent, as a load that refused a file sends nothing.
+bool EveryFileLoaded(const DownloadImage& image, size_t fileCount);
 
 // Connects the station and stores its loaded logos, on the calling thread (the loop's). Returns
 // once the run has settled, or when `stop` (looked at every few milliseconds) says so.

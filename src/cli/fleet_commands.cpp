@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "cli/cli_front_end.h"
+#include "cli/commands.h"
 #include "cli/download_job.h"
 #include "cli/fleet_run.h"
 #include "cli/logo_options.h"
@@ -112,10 +113,7 @@ int RunFleetDownload(const DownloadOrder& order, const char* help) {
   CliFrontEnd loader;
   loader.QueueImageFiles(order.files);
   const LoadResult loaded = LoadImageFiles(image, loader, loader, PaperOfWidthOption(order.width));
-  if (static_cast<size_t>(image.lastIndex + 1) != order.files.size()) {
-    std::fprintf(stderr, "lorvane-cli download: not every file was loaded; nothing sent\n");
-    return 1;
-  }
+  if (!EveryFileLoaded(image, order.files.size())) return 1;
   FleetConsole console;
   const auto reports = RunOnEveryPort(*targets, console, [&](PortWork& work) {
     return DownloadOnPort(work, order, image, loaded.logos);
@@ -126,10 +124,7 @@ int RunFleetDownload(const DownloadOrder& order, const char* help) {
 int RunFleetTestPrint(const TestPrintOrder& order, const char* help) {
   std::string error;
   const auto targets = ResolvePorts(order.ports, error);
-  if (!targets) {
-    std::fprintf(stderr, "lorvane-cli test-print: %s\n\n%s", error.c_str(), help);
-    return 2;
-  }
+  if (!targets) return WrongUsage("test-print", error, help);
   FleetConsole console;
   const auto reports = RunOnEveryPort(*targets, console,
                                       [&](PortWork& work) { return TestPrintOnPort(work, order); });

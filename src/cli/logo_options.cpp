@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_front_end.h"
+#include "cli/commands.h"
 #include "cli/option_value.h"
 #include "imaging/download_image.h"
 #include "imaging/logo_file.h"
@@ -69,9 +70,7 @@ void WarnWhenWider(const char* command, const std::string& input,
 }
 
 int UsageError(const char* command, const std::string& error, const char* commandHelp) {
-  std::fprintf(stderr, "lorvane-cli %s: %s\n\n", command, error.c_str());
-  PrintHelpWithWidth(stderr, commandHelp);
-  return 2;
+  return WrongUsage(command, error, std::string(commandHelp) + kWidthOptionHelp);
 }
 
 std::optional<ImageAndOutput> ParseImageAndOutput(Args args, std::string& error) {

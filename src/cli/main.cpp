@@ -49,6 +49,12 @@ bool WantsHelp(Args args) {
   return false;
 }
 
+int WrongUsage(std::string_view command, const std::string& error, std::string_view help) {
+  std::fprintf(stderr, "lorvane-cli %.*s: %s\n\n%.*s", int(command.size()), command.data(),
+               error.c_str(), int(help.size()), help.data());
+  return 2;
+}
+
 }  // namespace lorvane::cli
 
 int main(int argc, char** argv) {

@@ -82,10 +82,7 @@ int RunTestPrint(Args args) {
   }
   std::string error;
   const std::optional<TestPrintOptions> options = ParseTestPrintArgs(args, error);
-  if (!options) {
-    std::fprintf(stderr, "lorvane-cli test-print: %s\n\n%s", error.c_str(), kTestPrintHelp);
-    return 2;
-  }
+  if (!options) return WrongUsage("test-print", error, kTestPrintHelp);
   if (options->ports.size() > 1) return RunFleetTestPrint(*options, kTestPrintHelp);
 
   CliEventLoop loop;
