@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "support/child_process.h"
 #include "support/image_fixtures.h"
 #include "support/path_fixtures.h"
+#include "support/small_disk.h"
+#include "support/test_user.h"
 
 namespace lorvane {
 namespace {
@@ -248,6 +252,251 @@ TEST(OutputFile, KilledHalfWayAnUnnamedTemporaryLeavesNothing) {
   EXPECT_EQ(ReadBytes(dir.Path("target.bin")), kOld);
   ExpectOnly(dir, {"target.bin"});
 }
+
+// What a user other than root meets: the file's own permissions count, not only the
+// folder's, and a file is never handed from its owner to the user who wrote it.
+struct UserCase {
+  const char* name;
+  bool needsRoot;  // someone else must own something: only root can arrange that
+  // Makes the target inside dir/f, a folder the case sets up; returns its path.
+  std::function<std::string(const ScratchDir&, const testing_support::TestUser& me)> make;
+  // `error` is empty on success; `before` is the target as it was made.
+  std::function<void(const std::string& path, const std::string& error, const struct stat& before)>
+      check;
+};
+
+class OutputForAnOrdinaryUser : public ::testing::TestWithParam<UserCase> {};
+
+TEST_P(OutputForAnOrdinaryUser, FollowsTheFilesOwnRights) {
+  const UserCase& c = GetParam();
+  if (c.needsRoot && !testing_support::RunningAsRoot())
+    GTEST_SKIP() << "only root can give a file to another user";
+  const testing_support::TestUser me = testing_support::OrdinaryUser();
+  ScratchDir dir;
+  ::chmod(dir.dir().c_str(), 0755);
+  ::mkdir(dir.Path("f").c_str(), 0755);
+  testing_support::GiveTo(dir.Path("f"), me);
+  const std::string path = c.make(dir, me);
+  const struct stat before = LinkStat(path);
+  const std::optional<std::string> error = testing_support::TextFromChild([&] {
+    if (!testing_support::BecomeUser(me)) return std::string("cannot become the ordinary user");
+    return WriteFileWhole(path, kNew).value_or("");
+  });
+  ::chmod(dir.Path("f").c_str(), 0755);  // so that the scratch folder can go
+  ASSERT_TRUE(error.has_value()) << "the writer did not come back";
+  c.check(path, *error, before);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f"});
+}
+
+void ExpectSameFileWithNewBytes(const std::string& path, const struct stat& before) {
+  const struct stat after = LinkStat(path);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(ReadBytes(path), kNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputForAnOrdinaryUser,
+    ::testing::Values(
+        UserCase{"read_only_file_is_refused_as_cp_refuses_it", false,
+                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
+                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
+                   testing_support::GiveTo(dir.Path("f/logo.pcx"), me);
+                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0444);
+                   return dir.Path("f/logo.pcx");
+                 },
+                 [](const std::string& path, const std::string& error, const struct stat& before) {
+                   EXPECT_EQ(error, "cannot write " + path + ": Permission denied");
+                   EXPECT_EQ(ReadBytes(path), kOld);
+                   EXPECT_EQ(LinkStat(path).st_ino, before.st_ino);
+                   EXPECT_EQ(LinkStat(path).st_mode & 07777, 0444u);
+                 }},
+        UserCase{"writable_file_in_a_folder_the_user_cannot_write_is_written_in_place", false,
+                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
+                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
+                   testing_support::GiveTo(dir.Path("f/logo.pcx"), me);
+                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0666);
+                   ::chmod(dir.Path("f").c_str(), 0555);
+                   return dir.Path("f/logo.pcx");
+                 },
+                 [](const std::string& path, const std::string& error, const struct stat& before) {
+                   EXPECT_EQ(error, "");
+                   ExpectSameFileWithNewBytes(path, before);
+                 }},
+        UserCase{"someone_elses_file_keeps_its_owner", true,
+                 [](const ScratchDir& dir, const testing_support::TestUser&) {
+                   ::chmod(dir.Path("f").c_str(), 0777);
+                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
+                   testing_support::GiveTo(dir.Path("f/logo.pcx"), testing_support::SomeoneElse());
+                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0666);
+                   return dir.Path("f/logo.pcx");
+                 },
+                 [](const std::string& path, const std::string& error, const struct stat& before) {
+                   EXPECT_EQ(error, "");
+                   ExpectSameFileWithNewBytes(path, before);
+                 }},
+        UserCase{"own_file_of_a_group_not_the_users_keeps_its_group", true,
+                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
+                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
+                   EXPECT_EQ(::chown(dir.Path("f/logo.pcx").c_str(), me.uid,
+                                     testing_support::SomeoneElse().gid),
+                             0);
+                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0664);
+                   return dir.Path("f/logo.pcx");
+                 },
+                 [](const std::string& path, const std::string& error, const struct stat& before) {
+                   EXPECT_EQ(error, "");
+                   ExpectSameFileWithNewBytes(path, before);
+                 }},
+        // The road that stays as it was: the user's own file in the user's own folder.
+        UserCase{"own_file_in_own_folder_is_replaced_whole", false,
+                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
+                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
+                   testing_support::GiveTo(dir.Path("f/logo.pcx"), me);
+                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0640);
+                   return dir.Path("f/logo.pcx");
+                 },
+                 [](const std::string& path, const std::string& error, const struct stat& before) {
+                   EXPECT_EQ(error, "");
+                   const struct stat after = LinkStat(path);
+                   EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+                   EXPECT_EQ(after.st_uid, before.st_uid);
+                   EXPECT_EQ(after.st_mode, before.st_mode);
+                   EXPECT_EQ(ReadBytes(path), kNew);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk: the write is refused and every name still holds the old bytes, whichever
+// road the path takes; a write that needs no more room than the file has still goes
+// through.
+struct FullDiskCase {
+  const char* name;
+  bool secondName;     // a file of two names is written in place
+  size_t newSize;      // the old file holds 12 KiB
+  bool expectWritten;  // else refused with "No space left on device"
+};
+
+class OutputOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(OutputOnAFullDisk, IsCompleteOrNotThere) {
+  const FullDiskCase& c = GetParam();
+  if (!testing_support::SmallDisksCanBeMounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here (neither root nor user namespaces)";
+  ScratchDir dir;
+  const std::string disk = dir.Path("disk");
+  ::mkdir(disk.c_str(), 0700);
+  const Bytes old(12 * 1024, 'o');
+  const Bytes fresh(c.newSize, 'n');
+  // The disk is the child's alone: it reports what it found, one field a line.
+  const std::optional<std::string> report = testing_support::TextFromChild([&] {
+    if (!testing_support::MountSmallDisk(disk, 64 * 1024)) return std::string("no disk");
+    WriteBytes(disk + "/one", old);
+    if (c.secondName && ::link((disk + "/one").c_str(), (disk + "/two").c_str()) != 0)
+      return std::string("no second name");
+    if (!testing_support::FillDisk(disk + "/filler")) return std::string("the disk did not fill");
+    const std::string error = WriteFileWhole(disk + "/one", fresh).value_or("");
+    std::string text = error + "\n";
+    for (const char* name : {"/one", "/two"}) {
+      const Bytes now = ReadBytes(disk + name);
+      text += now == old ? "old\n" : now == fresh ? "new\n" : now.empty() ? "none\n" : "other\n";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) text += name + " ";
+    return text;
+  });
+  ASSERT_TRUE(report.has_value()) << "the child did not come back";
+  ASSERT_NE(*report, "no disk");
+  const std::string expectedState = c.expectWritten ? "new" : "old";
+  const std::string error = c.expectWritten ? ""
+                                            : "cannot write " + disk + "/one: No space left on device";
+  const std::string names = c.secondName ? "filler one two " : "filler one ";
+  EXPECT_EQ(*report, error + "\n" + expectedState + "\n" +
+                         (c.secondName ? expectedState : std::string("none")) + "\n" + names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputOnAFullDisk,
+    ::testing::Values(FullDiskCase{"one_name_growing", false, 20 * 1024, false},
+                      FullDiskCase{"two_names_growing", true, 20 * 1024, false},
+                      FullDiskCase{"two_names_shrinking", true, 4 * 1024, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputFile, ATargetWithTheLongestNameAllowedCanBeReplaced) {
+  ScratchDir dir;
+  const std::string name = std::string(251, 'n') + ".pcx";  // 255 bytes: NAME_MAX
+  WriteBytes(dir.Path(name), kOld);
+  for (bool unnamed : {true, false}) {
+    OutputFile out(dir.Path(name), {.unnamedTemporary = unnamed});
+    ASSERT_TRUE(out.isOpen()) << out.error();
+    ASSERT_TRUE(out.Write(kNew));
+    EXPECT_EQ(out.Commit(), std::nullopt) << (unnamed ? "unnamed" : "named") << " temporary";
+    EXPECT_EQ(ReadBytes(dir.Path(name)), kNew);
+    ExpectOnly(dir, {name});
+    WriteBytes(dir.Path(name), kOld);
+  }
+}
+
+TEST(OutputFile, AFifoWithNoReaderIsRefusedAtOnce) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  // In a child: were the open to wait for a reader, the deadline ends it.
+  const std::optional<std::string> error = testing_support::TextFromChild(
+      [&] { return WriteFileWhole(dir.Path("pipe"), kNew).value_or(""); }, std::chrono::seconds(5));
+  ASSERT_TRUE(error.has_value()) << "the writer waited for a reader";
+  EXPECT_EQ(*error, "cannot write " + dir.Path("pipe") + ": no reader on the FIFO");
+  EXPECT_TRUE(S_ISFIFO(LinkStat(dir.Path("pipe")).st_mode));
+  ExpectOnly(dir, {"pipe"});
+}
+
+TEST(OutputFile, MessagesShowControlCharactersInThePathEscaped) {
+  ScratchDir dir;
+  ::mkdir(dir.Path("tab\there").c_str(), 0700);
+  EXPECT_EQ(WriteFileWhole(dir.Path("no\nsuch/out\x1b[2J.pcx"), kNew),
+            "cannot create a file in " + dir.Path("no\\nsuch") + ": No such file or directory");
+  EXPECT_EQ(WriteFileWhole(dir.Path("tab\there"), kNew),
+            "cannot write " + dir.Path("tab\\there") + ": Is a directory");
+}
+
+// The same file through any of its names, or another file.
+struct SameFileCase {
+  const char* name;
+  const char* output;  // beside the inputs "a.pcx" and "b.pcx"
+  std::optional<std::string> refusal;
+};
+
+class InputAsOutput : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(InputAsOutput, IsRefusedThroughAnyName) {
+  ScratchDir dir;
+  WriteBytes(dir.Path("a.pcx"), kOld);
+  WriteBytes(dir.Path("b.pcx"), kOld);
+  WriteBytes(dir.Path("other.pcx"), kOld);
+  MakeLink("a.pcx", dir.Path("link"));
+  ASSERT_EQ(::link(dir.Path("b.pcx").c_str(), dir.Path("hard").c_str()), 0);
+  const std::vector<std::string> inputs{dir.Path("a.pcx"), dir.Path("b.pcx")};
+  const std::optional<std::string> refusal = RefuseInputAsOutput(dir.Path(GetParam().output), inputs);
+  if (!GetParam().refusal) {
+    EXPECT_EQ(refusal, std::nullopt);
+    return;
+  }
+  EXPECT_EQ(refusal, "cannot write " + dir.Path(GetParam().output) + ": it is the input file " +
+                         dir.Path(*GetParam().refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, InputAsOutput,
+    ::testing::Values(SameFileCase{"same_path", "a.pcx", "a.pcx"},
+                      SameFileCase{"symbolic_link", "link", "a.pcx"},
+                      SameFileCase{"second_name", "hard", "b.pcx"},
+                      SameFileCase{"another_spelling", "./a.pcx", "a.pcx"},
+                      SameFileCase{"another_file_of_the_same_bytes", "other.pcx", std::nullopt},
+                      SameFileCase{"new_file", "new.pcx", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lorvane
