@@ -70,6 +70,7 @@ int RunPack(Args args) {
     PrintHelpWithWidth(stderr, kPackHelp);
     return 2;
   }
+  if (options->imagePath && OutputIsAnInput("pack", *options->imagePath, options->files)) return 1;
   CliFrontEnd front;
   front.QueueImageFiles(options->files);
   DownloadImage image;
@@ -83,7 +84,7 @@ int RunPack(Args args) {
   // for is never written: IMAGE.bin stays as it was.
   if (!allLoaded) {
     std::fprintf(stderr, "lorvane-cli pack: %s not written: not every file was loaded\n",
-                 options->imagePath->c_str());
+                 PrintableName(*options->imagePath).c_str());
     return 1;
   }
   const std::span<const uint8_t> bytes(image.area.get(), image.length);
