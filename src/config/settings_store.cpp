@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/folders.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 
@@ -200,18 +201,6 @@ bool SaveDocument(const IniDocument& doc, std::string* error) {
     return false;
   }
   return WriteFileAtomically(path, doc.Text(), error);
-}
-
-bool MakeFolders(const std::string& folder, std::string* error) {
-  for (size_t slash = 1; slash != std::string::npos;) {
-    slash = folder.find('/', slash + 1);
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (error) *error = part + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
 }
 
 struct SettingEntry {
