@@ -39,6 +39,15 @@ std::string Text(const Bytes& b) {
   return std::string(b.begin(), b.end());
 }
 
+// The names in `folder`, sorted.
+std::vector<std::string> SortedNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The folder holds exactly `names`: no temporary file was left behind.
 void ExpectOnly(const ScratchDir& dir, std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -255,117 +264,70 @@ TEST(OutputFile, KilledHalfWayAnUnnamedTemporaryLeavesNothing) {
 
 // What a user other than root meets: the file's own permissions count, not only the
 // folder's, and a file is never handed from its owner to the user who wrote it.
+enum class Who { kMe, kSomeoneElse };
+enum class Outcome { kRefused, kWrittenInPlace, kReplaced };
+
 struct UserCase {
   const char* name;
-  bool needsRoot;  // someone else must own something: only root can arrange that
-  // Makes the target inside dir/f, a folder the case sets up; returns its path.
-  std::function<std::string(const ScratchDir&, const testing_support::TestUser& me)> make;
-  // `error` is empty on success; `before` is the target as it was made.
-  std::function<void(const std::string& path, const std::string& error, const struct stat& before)>
-      check;
+  mode_t folderMode;  // the folder is the ordinary user's
+  mode_t fileMode;
+  Who owner, group;
+  Outcome outcome;
 };
 
 class OutputForAnOrdinaryUser : public ::testing::TestWithParam<UserCase> {};
 
 TEST_P(OutputForAnOrdinaryUser, FollowsTheFilesOwnRights) {
   const UserCase& c = GetParam();
-  if (c.needsRoot && !testing_support::RunningAsRoot())
-    GTEST_SKIP() << "only root can give a file to another user";
+  if ((c.owner == Who::kSomeoneElse || c.group == Who::kSomeoneElse) &&
+      !testing_support::RunningAsRoot())
+    GTEST_SKIP() << "only root can give a file to another user or group";
   const testing_support::TestUser me = testing_support::OrdinaryUser();
+  const testing_support::TestUser other = testing_support::SomeoneElse();
   ScratchDir dir;
   ::chmod(dir.dir().c_str(), 0755);
-  ::mkdir(dir.Path("f").c_str(), 0755);
-  testing_support::GiveTo(dir.Path("f"), me);
-  const std::string path = c.make(dir, me);
+  const std::string folder = dir.Path("f"), path = dir.Path("f/logo.pcx");
+  ::mkdir(folder.c_str(), 0755);
+  testing_support::GiveTo(folder, me);
+  WriteBytes(path, kOld);
+  testing_support::GiveTo(path, {c.owner == Who::kMe ? me.uid : other.uid,
+                                 c.group == Who::kMe ? me.gid : other.gid});
+  ::chmod(path.c_str(), c.fileMode);
+  ::chmod(folder.c_str(), c.folderMode);
   const struct stat before = LinkStat(path);
+
   const std::optional<std::string> error = testing_support::TextFromChild([&] {
     if (!testing_support::BecomeUser(me)) return std::string("cannot become the ordinary user");
     return WriteFileWhole(path, kNew).value_or("");
   });
-  ::chmod(dir.Path("f").c_str(), 0755);  // so that the scratch folder can go
+  ::chmod(folder.c_str(), 0755);  // so that the scratch folder can go
   ASSERT_TRUE(error.has_value()) << "the writer did not come back";
-  c.check(path, *error, before);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f"});
-}
-
-void ExpectSameFileWithNewBytes(const std::string& path, const struct stat& before) {
+  EXPECT_EQ(*error, c.outcome == Outcome::kRefused ? "cannot write " + path + ": Permission denied"
+                                                   : "");
+  EXPECT_EQ(ReadBytes(path), c.outcome == Outcome::kRefused ? kOld : kNew);
   const struct stat after = LinkStat(path);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
+  EXPECT_EQ(after.st_ino == before.st_ino, c.outcome != Outcome::kReplaced) << "inode";
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   EXPECT_EQ(after.st_mode, before.st_mode);
-  EXPECT_EQ(ReadBytes(path), kNew);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f"});
+  EXPECT_EQ(SortedNames(folder), std::vector<std::string>{"logo.pcx"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputForAnOrdinaryUser,
     ::testing::Values(
-        UserCase{"read_only_file_is_refused_as_cp_refuses_it", false,
-                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
-                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
-                   testing_support::GiveTo(dir.Path("f/logo.pcx"), me);
-                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0444);
-                   return dir.Path("f/logo.pcx");
-                 },
-                 [](const std::string& path, const std::string& error, const struct stat& before) {
-                   EXPECT_EQ(error, "cannot write " + path + ": Permission denied");
-                   EXPECT_EQ(ReadBytes(path), kOld);
-                   EXPECT_EQ(LinkStat(path).st_ino, before.st_ino);
-                   EXPECT_EQ(LinkStat(path).st_mode & 07777, 0444u);
-                 }},
-        UserCase{"writable_file_in_a_folder_the_user_cannot_write_is_written_in_place", false,
-                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
-                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
-                   testing_support::GiveTo(dir.Path("f/logo.pcx"), me);
-                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0666);
-                   ::chmod(dir.Path("f").c_str(), 0555);
-                   return dir.Path("f/logo.pcx");
-                 },
-                 [](const std::string& path, const std::string& error, const struct stat& before) {
-                   EXPECT_EQ(error, "");
-                   ExpectSameFileWithNewBytes(path, before);
-                 }},
-        UserCase{"someone_elses_file_keeps_its_owner", true,
-                 [](const ScratchDir& dir, const testing_support::TestUser&) {
-                   ::chmod(dir.Path("f").c_str(), 0777);
-                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
-                   testing_support::GiveTo(dir.Path("f/logo.pcx"), testing_support::SomeoneElse());
-                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0666);
-                   return dir.Path("f/logo.pcx");
-                 },
-                 [](const std::string& path, const std::string& error, const struct stat& before) {
-                   EXPECT_EQ(error, "");
-                   ExpectSameFileWithNewBytes(path, before);
-                 }},
-        UserCase{"own_file_of_a_group_not_the_users_keeps_its_group", true,
-                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
-                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
-                   EXPECT_EQ(::chown(dir.Path("f/logo.pcx").c_str(), me.uid,
-                                     testing_support::SomeoneElse().gid),
-                             0);
-                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0664);
-                   return dir.Path("f/logo.pcx");
-                 },
-                 [](const std::string& path, const std::string& error, const struct stat& before) {
-                   EXPECT_EQ(error, "");
-                   ExpectSameFileWithNewBytes(path, before);
-                 }},
+        UserCase{"read_only_file_is_refused_as_cp_refuses_it", 0755, 0444, Who::kMe, Who::kMe,
+                 Outcome::kRefused},
+        UserCase{"writable_file_in_a_folder_the_user_cannot_write_is_written_in_place", 0555,
+                 0666, Who::kMe, Who::kMe, Outcome::kWrittenInPlace},
+        UserCase{"someone_elses_file_keeps_its_owner", 0755, 0666, Who::kSomeoneElse,
+                 Who::kSomeoneElse, Outcome::kWrittenInPlace},
+        UserCase{"own_file_of_a_group_not_the_users_keeps_its_group", 0755, 0664, Who::kMe,
+                 Who::kSomeoneElse, Outcome::kWrittenInPlace},
         // The road that stays as it was: the user's own file in the user's own folder.
-        UserCase{"own_file_in_own_folder_is_replaced_whole", false,
-                 [](const ScratchDir& dir, const testing_support::TestUser& me) {
-                   WriteBytes(dir.Path("f/logo.pcx"), kOld);
-                   testing_support::GiveTo(dir.Path("f/logo.pcx"), me);
-                   ::chmod(dir.Path("f/logo.pcx").c_str(), 0640);
-                   return dir.Path("f/logo.pcx");
-                 },
-                 [](const std::string& path, const std::string& error, const struct stat& before) {
-                   EXPECT_EQ(error, "");
-                   const struct stat after = LinkStat(path);
-                   EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
-                   EXPECT_EQ(after.st_uid, before.st_uid);
-                   EXPECT_EQ(after.st_mode, before.st_mode);
-                   EXPECT_EQ(ReadBytes(path), kNew);
-                 }}),
+        UserCase{"own_file_in_own_folder_is_replaced_whole", 0755, 0640, Who::kMe, Who::kMe,
+                 Outcome::kReplaced}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk: the write is refused and every name still holds the old bytes, whichever
@@ -402,11 +364,7 @@ TEST_P(OutputOnAFullDisk, IsCompleteOrNotThere) {
       const Bytes now = ReadBytes(disk + name);
       text += now == old ? "old\n" : now == fresh ? "new\n" : now.empty() ? "none\n" : "other\n";
     }
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(disk))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) text += name + " ";
+    for (const std::string& name : SortedNames(disk)) text += name + " ";
     return text;
   });
   ASSERT_TRUE(report.has_value()) << "the child did not come back";
