@@ -16,6 +16,7 @@
 #include "files/folders.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/printable_name.h"
 
 namespace lorvane {
 namespace {
@@ -181,7 +182,7 @@ FileState ReadSettingsText(std::string& text, std::string* error) {
   WholeFile file = ReadWholeFile(path, kLargestSettingsFile);
   if (file.failure == InputFailure::kMissing) return FileState::kMissing;
   if (file.failure != InputFailure::kNone) {
-    if (error) *error = path + ": " + file.reason;
+    if (error) *error = PrintableName(path) + ": " + file.reason;
     return FileState::kUnreadable;
   }
   text = std::move(file.bytes);
@@ -317,7 +318,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = path + ": " + std::strerror(errno);
+    if (error) *error = PrintableName(path) + ": " + std::strerror(errno);
     return false;
   }
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
@@ -328,7 +329,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     ::unlink(temp.c_str());
-    if (error) *error = path + ": " + std::strerror(err != 0 ? err : EIO);
+    if (error) *error = PrintableName(path) + ": " + std::strerror(err != 0 ? err : EIO);
     return false;
   }
   // The rename itself must reach the disk too, or a crash could bring the old file back.

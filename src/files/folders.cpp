@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/printable_name.h"
+
 namespace lorvane {
 
 bool MakeFolders(const std::string& folder, std::string* error) {
@@ -12,7 +14,7 @@ bool MakeFolders(const std::string& folder, std::string* error) {
     slash = folder.find('/', slash + 1);
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (error) *error = part + ": " + std::strerror(errno);
+      if (error) *error = PrintableName(part) + ": " + std::strerror(errno);
       return false;
     }
   }
