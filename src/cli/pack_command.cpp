@@ -74,6 +74,7 @@ int RunPack(Args args) {
   std::string error;
   const std::optional<PackOptions> options = ParsePackArgs(args, error);
   if (!options) return UsageError("pack", error, kPackHelp);
+  if (options->imagePath && OutputIsAnInput("pack", *options->imagePath, options->files)) return 1;
   CliFrontEnd front;
   front.QueueImageFiles(options->files);
   DownloadImage image;
@@ -87,7 +88,7 @@ int RunPack(Args args) {
   // for is never written: IMAGE.bin stays as it was.
   if (!allLoaded) {
     std::fprintf(stderr, "lorvane-cli pack: %s not written: not every file was loaded\n",
-                 options->imagePath->c_str());
+                 PrintableName(*options->imagePath).c_str());
     return 1;
   }
   const std::span<const uint8_t> bytes(image.area.get(), image.length);
