@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <future>
 #include <string>
@@ -313,6 +314,26 @@ TEST_F(PortSessionTest, ClosingKeepsTheBytesOfCompletedWrites) {
   }
   EXPECT_EQ(session.ClosePort(), 1);
   EXPECT_EQ(printer.Receive(sent.size()), sent);
+}
+
+// A stop that comes while the port is opening is kept: once open, the port counts as closed
+// at once, and nothing goes out on it.
+TEST_F(PortSessionTest, AStopWhileThePortOpensIsNotLost) {
+  PortSession* opening = nullptr;
+  PortSessionLinks stopped = links;
+  stopped.whileOpening = [&] { std::thread([&] { opening->Interrupt(); }).join(); };
+  PortSession late(stopped);
+  opening = &late;
+  late.settings() = session.settings();
+  late.SetDeviceOverride(printer.devicePath());
+  late.OpenPort();
+  EXPECT_FALSE(late.connected());
+  auto writing = std::async(std::launch::async, [&] { return late.WriteBlock(Bytes("print")); });
+  const bool ended = writing.wait_for(10s) == std::future_status::ready;
+  if (!ended) late.CloseQuietly();  // let the test end
+  ASSERT_TRUE(ended) << "the write waited on a port that was told to stop";
+  EXPECT_FALSE(writing.get().complete);
+  EXPECT_EQ(printer.ReceiveUntilQuiet(100ms), "") << "a byte went out after the stop";
 }
 
 TEST_F(PortSessionTest, AHandshakeAnswerOverTheLineSetsTheModelName) {

@@ -27,7 +27,8 @@ struct StoreEnd {
 bool EveryFileLoaded(const DownloadImage& image, size_t fileCount);
 
 // Connects the station and stores its loaded logos, on the calling thread (the loop's). Returns
-// once the run has settled, or when `stop` (looked at every few milliseconds) says so.
+// once the run has settled, or when `stop` (looked at once the port is open, then every few
+// milliseconds) says so.
 StoreEnd StoreLoadedLogos(
     LogoStation& station, CliEventLoop& loop,
     const std::function<bool()>& stop = [] { return false; });

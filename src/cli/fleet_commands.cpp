@@ -82,8 +82,8 @@ PortReport TestPrintOnPort(PortWork& work, const TestPrintOrder& order) {
   PortReport report;
   if (work.stop) return report;
   station.Connect();
+  if (work.stop) return report;  // stopped while connecting: nothing goes out
   if (!station.port().connected()) {
-    if (work.stop) return report;
     report.result = PortResult::kFailedToOpen;
     work.front.ErrLine("lorvane-cli test-print: " + station.port().lastOpenError());
     return report;

@@ -65,9 +65,10 @@ struct PortSession::Impl {
   // One write at a time; also held while `link` changes, so a writer never sees it go.
   std::mutex writeMutex;
   std::unique_ptr<OpenLink> link;
-  // The open link's wake-up descriptor for Interrupt, which must not wait for a writer.
+  // What Interrupt, which must not wait for a writer, needs of the open link.
   std::mutex wakeMutex;
   int wakeFd = -1;
+  bool interrupted = false;  // a stop came; kept for the life of the session
 
   void Post(const std::string& text) { PostTextToView(links.host, text); }
   void Pane(int pane, const std::string& text) { links.host.SetStatusPaneText(pane, text); }
@@ -161,6 +162,7 @@ int PortSession::OpenPort() {
     s.ReportOpenFailure();
     return 0;
   }
+  if (s.links.whileOpening) s.links.whileOpening();
   PurgeQueues(port.get());
   const bool configured = ConfigureLine(port.get(), s.settings);
   s.Pane(1, s.BaseLine());
@@ -194,6 +196,11 @@ int PortSession::OpenPort() {
     std::lock_guard wakeLock(s.wakeMutex);
     s.wakeFd = link->wake.get();
     s.link = std::move(link);
+    // A stop that came while the port was opening ends it now, as if it had come just after.
+    if (s.interrupted) {
+      s.connected = false;
+      SignalWakeDescriptor(s.wakeFd);
+    }
   }
   s.ReportOpenResult(true);
   return 1;
@@ -212,8 +219,9 @@ void PortSession::CloseQuietly() {
 
 void PortSession::Interrupt() {
   Impl& s = *impl_;
-  s.connected = false;
   std::lock_guard wakeLock(s.wakeMutex);
+  s.interrupted = true;
+  s.connected = false;
   if (s.wakeFd >= 0) SignalWakeDescriptor(s.wakeFd);
 }
 
