@@ -515,6 +515,16 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"<<<<<<    Download End\n"},
                   {},
+                  "; 3 logo(s) stored"},
+        // A printer that reads at the line's full speed never stalls, though a
+        // pseudo-terminal lets a waiting writer on only once it has taken nearly all it holds
+        // (about 12 KB, over 2 s at 57600 bit/s).
+        FaultCase{"read_at_the_lines_speed_within_the_stall_limit",
+                  {"--throttle", "57600"},
+                  {"--model", "other", "--stall-limit", "2"},
+                  0,
+                  {",57600,8,", "<<<<<<    Download End\n"},
+                  {"stopped reading"},
                   "; 3 logo(s) stored"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
