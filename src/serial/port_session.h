@@ -49,7 +49,10 @@ class PortSession : public BlockWriter {
   int OpenPort();
 
   // Wakes and joins the receive thread, drops DTR, purges and closes the port, beeps and logs
-  // "Disconnection". Always 1; the port is closed whatever happened. User-interface thread.
+  // "Disconnection". What a write given up on (stalled, timed out, cancelled) left queued is
+  // dropped first, so a line held by flow control cannot hold the close up, and the line
+  // settings found at open are put back. Always 1; the port is closed whatever happened.
+  // User-interface thread.
   int ClosePort();
 
   // ClosePort without the log line: for the end of the program. Ends a write in progress.
