@@ -41,6 +41,7 @@ StoreEnd StoreLoadedLogos(LogoStation& station, CliEventLoop& loop,
   end.stopped = station.run().Active();
   end.outcome = station.run().outcome();
   end.reached = station.run().furthestPhase();
+  end.bytes = station.run().bytesSent();
   return end;
 }
 

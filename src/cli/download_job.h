@@ -5,6 +5,7 @@
 // sequence; they differ only in how they report its end.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "cli/cli_event_loop.h"
@@ -20,6 +21,7 @@ struct StoreEnd {
   bool stopped = false;  // `stop` ended the wait while the run was still going
   RunOutcome outcome = RunOutcome::kNone;
   RunPhase reached = RunPhase::kIdle;  // the furthest phase the run reached
+  uint64_t bytes = 0;                  // logo data sent, as the run's end line counts it
 };
 
 // True when every one of `fileCount` files became a logo of `image`; else says on standard

@@ -56,7 +56,7 @@ PortReport DownloadOnPort(PortWork& work, const DownloadOrder& order, const Down
   PortReport report;
   if (work.stop) return report;  // stopped while connecting
   const StoreEnd end = StoreLoadedLogos(station, work.loop, [&work] { return work.stop.load(); });
-  report.bytes = work.front.bytesSent();
+  report.bytes = end.bytes;
   if (end.stopped || (work.stop && end.outcome != RunOutcome::kCompleted)) {
     report.reached = StageOfPhase(end.reached);
     return report;

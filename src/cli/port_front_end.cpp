@@ -55,12 +55,10 @@ void PortFrontEnd::ErrLine(std::string_view text) {
 
 void PortFrontEnd::OpenProgress() {
   std::lock_guard lock(mutex_);
-  bytesSent_ = 0;
   meter_.emplace(TransferMeter::Clock::now());
 }
 
 void PortFrontEnd::SetProgress(int, uint64_t sentBytes, uint64_t totalBytes) {
-  bytesSent_ = sentBytes;
   std::lock_guard lock(mutex_);
   if (!meter_) return;
   const auto text = meter_->Update(sentBytes, totalBytes, TransferMeter::Clock::now());
