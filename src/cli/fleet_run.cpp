@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "files/unique_fd.h"
+#include "imaging/image_error.h"
 #include "serial/posix_port.h"
 
 namespace lorvane::cli {
@@ -152,7 +153,8 @@ std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
     } catch (const std::system_error& e) {
       --running;
       slot.report.result = PortResult::kFailedToOpen;
-      console.ErrLine("[" + targets[i].name() + "] lorvane-cli: no thread: " + e.what());
+      console.ErrLine("[" + PrintableName(targets[i].name()) + "] lorvane-cli: no thread: " +
+                      e.what());
     }
   }
   WaitForPorts(slots, running, finished.get(), signals, console);

@@ -18,7 +18,8 @@ namespace lorvane::cli {
 
 class PortFrontEnd : public TerminalHost, public UserQuestions, public ProgressDisplay {
  public:
-  // `row` is the port's place in the board; `name` leads its lines as "[name] ".
+  // `row` is the port's place in the board; `name` leads its lines as "[name] ", its control
+  // characters escaped.
   PortFrontEnd(FleetConsole& console, size_t row, const std::string& name);
 
   // TerminalHost. Text is held until its line is complete.
