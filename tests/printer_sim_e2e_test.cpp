@@ -121,6 +121,24 @@ class PrinterSimTest : public testing::Test {
     return PcxLogoDots(ReadBytes(pcx));
   }
 
+  // What the emulator answers on `line` (opened with OpenRawLine): `size` bytes, or what came
+  // of them within ten seconds.
+  static std::string AnswerOn(int line, size_t size) {
+    std::string got(size, '\0');
+    size_t have = 0;
+    WaitFor(
+        [&] {
+          const ssize_t n = ::read(line, got.data() + have, size - have);
+          if (n > 0) have += size_t(n);
+          return have == size;
+        },
+        10s);
+    return got.substr(0, have);
+  }
+  static bool SendOn(int line, const Bytes& bytes) {
+    return ::write(line, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  }
+
   ScopedConfigHome config;
   ScratchDir scratch;
   std::vector<std::string> images;
@@ -264,6 +282,69 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   EXPECT_NE(log.find("no traffic for 1 s, exiting"), std::string::npos) << log;
   EXPECT_TRUE(PrintedFiles().empty());
   EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+}
+
+// A transfer cut off part-way, by the line closing or going quiet before the announced data
+// has come: the printer says so, stores nothing, counts it in its exit status, and listens
+// for a query again, so the next handshake is answered instead of being taken as data.
+struct CutOffCase {
+  const char* name;
+  bool closeTheLine;  // else the line stays open and quiet
+  std::string says;
+};
+
+class CutOffTransfer : public PrinterSimTest, public testing::WithParamInterface<CutOffCase> {};
+
+TEST_P(CutOffTransfer, IsReportedAndThePrinterListensAgain) {
+  const std::string device = StartSim();
+  int line = OpenRawLine(device);
+  ASSERT_GE(line, 0);
+  ASSERT_TRUE(SendOn(line, {0x1B, 0x59, 0xFF}));
+  ASSERT_EQ(AnswerOn(line, 8), "QN-T350_");
+  ASSERT_TRUE(SendOn(line, {0x1B, 0x59, 0x33, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00}));
+  ASSERT_EQ(AnswerOn(line, 1), "_");
+  ASSERT_TRUE(SendOn(line, Bytes(1000, 0x5A)));
+  if (GetParam().closeTheLine) {
+    ::close(line);
+    line = -1;
+  }
+  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; },
+                      20s))
+      << sim->Err();
+  if (line < 0) line = OpenRawLine(device);
+  ASSERT_GE(line, 0);
+  ASSERT_TRUE(SendOn(line, {0x1B, 0x59, 0xFF}));
+  EXPECT_EQ(AnswerOn(line, 8), "QN-T350_") << sim->Err();
+  ::close(line);
+  EXPECT_EQ(StopSim(), 1) << "a cut-off transfer makes the exit status 1";
+  EXPECT_NE(sim->Err().find("transfer cut off: 1000 of 8192 data bytes came before " +
+                            GetParam().says + "; nothing stored"),
+            std::string::npos)
+      << sim->Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CutOffTransfer,
+    testing::Values(CutOffCase{"the_line_closes", true, "the line closed"},
+                    CutOffCase{"the_line_goes_quiet", false, "the line went quiet for 5 s"}),
+    [](const testing::TestParamInfo<CutOffCase>& info) { return std::string(info.param.name); });
+
+// A printer slower than the line: the command hands every byte over and ends with "Download
+// End" while the printer is still reading. When the next connection's open discards what it
+// had not read yet, the printer reports the cut-off transfer, in its log and its exit status:
+// the command cannot tell once the bytes are out.
+TEST_F(PrinterSimTest, BytesThePrinterNeverReadAreReportedByThePrinter) {
+  const std::string device = StartSim({"--throttle", "4800"});
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), smallImages.begin(), smallImages.end());
+  const CliResult run = Cli(args);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("<<<<<<    Download End\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Cli({"test-print", "--device", device, "0"}).status, 0);
+  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; },
+                      20s))
+      << sim->Err();
+  EXPECT_EQ(StopSim(), 1);
 }
 
 // A FIFO where the settings file should be used to block download and test-print for good;
