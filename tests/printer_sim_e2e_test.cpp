@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,16 +125,14 @@ class PrinterSimTest : public testing::Test {
   // What the emulator answers on `line` (opened with OpenRawLine): `size` bytes, or what came
   // of them within ten seconds.
   static std::string AnswerOn(int line, size_t size) {
-    std::string got(size, '\0');
-    size_t have = 0;
-    WaitFor(
-        [&] {
-          const ssize_t n = ::read(line, got.data() + have, size - have);
-          if (n > 0) have += size_t(n);
-          return have == size;
-        },
-        10s);
-    return got.substr(0, have);
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
+      pollfd in{line, POLLIN, 0};
+      char byte = 0;
+      if (::poll(&in, 1, 100) > 0 && ::read(line, &byte, 1) == 1) got.push_back(byte);
+    }
+    return got;
   }
   static bool SendOn(int line, const Bytes& bytes) {
     return ::write(line, bytes.data(), bytes.size()) == ssize_t(bytes.size());
