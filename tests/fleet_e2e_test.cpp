@@ -253,8 +253,8 @@ TEST_F(FleetTest, AStopEndsEveryPortAndStillSummarizes) {
 // A printer that stops reading cuts the last block off part-way: the summary counts the
 // bytes that went out as the port's log does.
 TEST_F(FleetTest, TheSummaryCountsTheBytesTheLogCounts) {
-  const std::vector<std::string> ports = StartSims("stopping", {"--count", "2",
-                                                                "--stop-reading-after", "100"}, 2);
+  const std::vector<std::string> ports =
+      StartSims("stopping", {"--count", "2", "--stop-reading-after", "100"}, 2);
   std::vector<std::string> rest = images;
   rest.insert(rest.end(), {"--stall-limit", "1"});
   const CliOutcome run = RunCliIn(scratch, OnPorts("download", ports, rest));
@@ -265,8 +265,8 @@ TEST_F(FleetTest, TheSummaryCountsTheBytesTheLogCounts) {
     ASSERT_TRUE(
         std::regex_search(log, sent, std::regex("Download failed: ([0-9]+) of 40960 bytes sent")))
         << run.out;
-    EXPECT_TRUE(SummaryRow(run.out, port)
-                    .starts_with(port + " transfer failed 0 " + sent[1].str() + " "))
+    EXPECT_TRUE(
+        SummaryRow(run.out, port).starts_with(port + " transfer failed 0 " + sent[1].str() + " "))
         << run.out;
   }
 }
@@ -283,8 +283,7 @@ TEST_F(FleetTest, AnInheritedIgnoredCtrlCStaysIgnoredOnOneOrSeveralPorts) {
     const std::vector<std::string> download = OnPorts("download", ports, images);
     args.insert(args.end(), download.begin(), download.end());
     SpawnedProgram cli(args, scratch.Path("cli.out"), scratch.Path("cli.err"));
-    ASSERT_TRUE(WaitFor([&] { return cli.Out().find("Download Start") != std::string::npos; },
-                        30s))
+    ASSERT_TRUE(WaitFor([&] { return cli.Out().find("Download Start") != std::string::npos; }, 30s))
         << cli.Out() << cli.Err();
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.Wait(60s), 0) << count << " port(s)\n" << cli.Out() << cli.Err();

@@ -10,8 +10,8 @@
 #include <sys/ioctl.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>

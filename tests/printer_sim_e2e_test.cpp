@@ -307,8 +307,8 @@ TEST_P(CutOffTransfer, IsReportedAndThePrinterListensAgain) {
     ::close(line);
     line = -1;
   }
-  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; },
-                      20s))
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; }, 20s))
       << sim->Err();
   if (line < 0) line = OpenRawLine(device);
   ASSERT_GE(line, 0);
@@ -340,8 +340,8 @@ TEST_F(PrinterSimTest, BytesThePrinterNeverReadAreReportedByThePrinter) {
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("<<<<<<    Download End\n"), std::string::npos) << run.out;
   EXPECT_EQ(Cli({"test-print", "--device", device, "0"}).status, 0);
-  EXPECT_TRUE(WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; },
-                      20s))
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; }, 20s))
       << sim->Err();
   EXPECT_EQ(StopSim(), 1);
 }

@@ -127,7 +127,7 @@ void WaitForPorts(std::vector<std::unique_ptr<PortSlot>>& slots, std::atomic<siz
       StopSignals::EndBy(signal);
     }
     stopping = true;
-    console.ErrLine("lorvane-cli: stopping; every port is being closed (again: stop at once)");
+    console.ErrLine("lorvane-cli: stopping; every port is being closed (Ctrl+C again: at once)");
     for (auto& slot : slots) slot->Stop();
   }
 }
@@ -153,8 +153,8 @@ std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
     } catch (const std::system_error& e) {
       --running;
       slot.report.result = PortResult::kFailedToOpen;
-      console.ErrLine("[" + PrintableName(targets[i].name()) + "] lorvane-cli: no thread: " +
-                      e.what());
+      console.ErrLine("[" + PrintableName(targets[i].name()) +
+                      "] lorvane-cli: no thread: " + e.what());
     }
   }
   WaitForPorts(slots, running, finished.get(), signals, console);
