@@ -56,7 +56,7 @@ PortReport DownloadOnPort(PortWork& work, const DownloadOrder& order, const Down
   PortReport report;
   if (work.stop) return report;  // stopped while connecting
   const StoreEnd end = StoreLoadedLogos(station, work.loop, [&work] { return work.stop.load(); });
-  report.bytes = work.front.bytesSent();
+  report.bytes = end.bytes;
   if (end.stopped || (work.stop && end.outcome != RunOutcome::kCompleted)) {
     report.reached = StageOfPhase(end.reached);
     return report;
@@ -82,8 +82,8 @@ PortReport TestPrintOnPort(PortWork& work, const TestPrintOrder& order) {
   PortReport report;
   if (work.stop) return report;
   station.Connect();
+  if (work.stop) return report;  // stopped while connecting: nothing goes out
   if (!station.port().connected()) {
-    if (work.stop) return report;
     report.result = PortResult::kFailedToOpen;
     work.front.ErrLine("lorvane-cli test-print: " + station.port().lastOpenError());
     return report;

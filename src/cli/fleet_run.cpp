@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "files/unique_fd.h"
+#include "imaging/image_error.h"
 #include "serial/posix_port.h"
 
 namespace lorvane::cli {
@@ -23,18 +25,23 @@ using Clock = std::chrono::steady_clock;
 
 // SIGINT and SIGTERM as input on a descriptor while the object lives. The mask is set before
 // the port threads start, so they inherit it and no handler ever runs on them. Signals that
-// came meanwhile are taken before the old mask returns: they did their work as a stop.
+// came meanwhile are taken before the old mask returns: they did their work as a stop. A
+// signal the program was started with ignored (nohup, `&` in a script) stays ignored, as it
+// does for a job on one port.
 class StopSignals {
  public:
   StopSignals() {
     sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM}) {
+      struct sigaction action {};
+      if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+      sigaddset(&set_, signal);
+    }
     ::pthread_sigmask(SIG_BLOCK, &set_, &old_);
     fd_.reset(::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK));
   }
   ~StopSignals() {
-    while (Take()) {
+    while (Take() != 0) {
     }
     ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
   }
@@ -42,10 +49,21 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   int fd() const { return fd_.get(); }
-  // True when a signal was waiting (it is taken).
-  bool Take() {
+  // The signal that was waiting (it is taken), or 0.
+  int Take() {
     signalfd_siginfo info{};
-    return fd_ && ::read(fd_.get(), &info, sizeof info) == ssize_t(sizeof info);
+    if (!fd_ || ::read(fd_.get(), &info, sizeof info) != ssize_t(sizeof info)) return 0;
+    return int(info.ssi_signo);
+  }
+  // Ends the program by `signal`, as its default action would have at once.
+  [[noreturn]] static void EndBy(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // not reached: the default action of both signals ends the program
   }
 
  private:
@@ -92,7 +110,8 @@ void RunPort(PortSlot& slot, const PortTarget& target, size_t row, FleetConsole&
   slot.report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Sleeps until a port finishes or a signal comes; stops every port on a signal.
+// Sleeps until a port finishes or a signal comes; stops every port on a signal, and ends
+// the program at once on a second one (a stop that something holds up).
 void WaitForPorts(std::vector<std::unique_ptr<PortSlot>>& slots, std::atomic<size_t>& running,
                   int finished, StopSignals& signals, FleetConsole& console) {
   bool stopping = false;
@@ -101,9 +120,14 @@ void WaitForPorts(std::vector<std::unique_ptr<PortSlot>>& slots, std::atomic<siz
     if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
     uint64_t count = 0;
     if (fds[0].revents & POLLIN) (void)!::read(finished, &count, sizeof count);
-    if (!signals.Take() || stopping) continue;
+    const int signal = signals.Take();
+    if (signal == 0) continue;
+    if (stopping) {
+      console.ErrLine("lorvane-cli: stopped at once");
+      StopSignals::EndBy(signal);
+    }
     stopping = true;
-    console.ErrLine("lorvane-cli: stopping; every port is being closed");
+    console.ErrLine("lorvane-cli: stopping; every port is being closed (Ctrl+C again: at once)");
     for (auto& slot : slots) slot->Stop();
   }
 }
@@ -129,7 +153,8 @@ std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
     } catch (const std::system_error& e) {
       --running;
       slot.report.result = PortResult::kFailedToOpen;
-      console.ErrLine("[" + targets[i].name() + "] lorvane-cli: no thread: " + e.what());
+      console.ErrLine("[" + PrintableName(targets[i].name()) +
+                      "] lorvane-cli: no thread: " + e.what());
     }
   }
   WaitForPorts(slots, running, finished.get(), signals, console);

@@ -44,6 +44,10 @@ struct OpenLink {
   std::atomic<uint32_t> baudRate{0};
   std::atomic<bool> dsrFlow{false};
   std::optional<serial_icounter_struct> counters;  // at the last look, where the driver has them
+  std::optional<termios> lineFound;                // put back when the port closes
+  // A write ended before its bytes were out: what it left queued is dropped at the close.
+  // Under the write mutex.
+  bool writeAbandoned = false;
 
   void NoteLine(const ConnectionSettings& settings) {
     baudRate = settings.baudRate;
@@ -65,9 +69,10 @@ struct PortSession::Impl {
   // One write at a time; also held while `link` changes, so a writer never sees it go.
   std::mutex writeMutex;
   std::unique_ptr<OpenLink> link;
-  // The open link's wake-up descriptor for Interrupt, which must not wait for a writer.
+  // What Interrupt, which must not wait for a writer, needs of the open link.
   std::mutex wakeMutex;
   int wakeFd = -1;
+  bool interrupted = false;  // a stop came; kept for the life of the session
 
   void Post(const std::string& text) { PostTextToView(links.host, text); }
   void Pane(int pane, const std::string& text) { links.host.SetStatusPaneText(pane, text); }
@@ -121,11 +126,13 @@ struct PortSession::Impl {
       PurgeQueues(link->port.get());
       lock.lock();
     }
+    // Completed writes have left for the far end (a pseudo-terminal may still hold them for
+    // its reader): only what a write given up on left behind is dropped, and unread input.
+    if (link->writeAbandoned) DiscardOutput(link->port.get());
     if (link->receiver.joinable()) link->receiver.join();
     SetDtr(link->port.get(), false);
-    // Completed writes have left for the far end (a pseudo-terminal may still hold them for
-    // its reader): only unread input is dropped.
     PurgeInput(link->port.get());
+    if (link->lineFound) RestoreLine(link->port.get(), *link->lineFound);
     ReleaseSerialDevice(link->port.get());
     std::unique_ptr<OpenLink> closing = std::move(link);
     lock.unlock();
@@ -161,30 +168,34 @@ int PortSession::OpenPort() {
     s.ReportOpenFailure();
     return 0;
   }
+  if (s.links.whileOpening) s.links.whileOpening();
+  const std::optional<termios> lineFound = CurrentLine(port.get());
+  // A step failed: the line as it was found, the reason, the port closed.
+  const auto fail = [&](const std::string& why) {
+    if (lineFound) RestoreLine(port.get(), *lineFound);
+    s.connected = false;
+    s.lastOpenError = *device + ": " + why;
+    s.ReportOpenResult(false);
+    return 0;
+  };
   PurgeQueues(port.get());
   const bool configured = ConfigureLine(port.get(), s.settings);
   s.Pane(1, s.BaseLine());
-  UniqueFd wake = configured ? MakeWakeDescriptor() : UniqueFd{};
-  if (!configured || !wake) {
-    s.lastOpenError =
-        *device + (configured ? ": no wake-up descriptor" : ": the line settings were refused");
-    s.ReportOpenResult(false);
-    return 0;
-  }
+  if (!configured) return fail("the line settings were refused");
+  UniqueFd wake = MakeWakeDescriptor();
+  if (!wake) return fail("no wake-up descriptor");
   auto link = std::make_unique<OpenLink>();
   link->devicePath = *device;
   link->timeoutPerByte = WriteTimeoutPerByte(s.settings.baudRate);
   link->NoteLine(s.settings);
   link->counters = ErrorCounters(port.get());
+  link->lineFound = lineFound;
   s.connected = true;  // before the thread: it may find the device gone at once
   try {
     link->receiver = std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links,
                                                                s.connected, s.PortName(), *device});
   } catch (const std::system_error& e) {
-    s.connected = false;
-    s.lastOpenError = *device + ": " + e.what();
-    s.ReportOpenResult(false);
-    return 0;
+    return fail(e.what());
   }
   SetDtr(port.get(), true);
   link->port = std::move(port);
@@ -194,6 +205,11 @@ int PortSession::OpenPort() {
     std::lock_guard wakeLock(s.wakeMutex);
     s.wakeFd = link->wake.get();
     s.link = std::move(link);
+    // A stop that came while the port was opening ends it now, as if it had come just after.
+    if (s.interrupted) {
+      s.connected = false;
+      SignalWakeDescriptor(s.wakeFd);
+    }
   }
   s.ReportOpenResult(true);
   return 1;
@@ -212,8 +228,9 @@ void PortSession::CloseQuietly() {
 
 void PortSession::Interrupt() {
   Impl& s = *impl_;
-  s.connected = false;
   std::lock_guard wakeLock(s.wakeMutex);
+  s.interrupted = true;
+  s.connected = false;
   if (s.wakeFd >= 0) SignalWakeDescriptor(s.wakeFd);
 }
 
@@ -264,6 +281,7 @@ WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
   target.stallLimit = std::chrono::milliseconds(s.stallLimitMs.load());
   const PortWriteResult result = WriteToPort(target, bytes);
   if (result.error == 0) return {true, result.written};
+  link->writeAbandoned = true;
   if (result.error == kWriteStalled) {
     // Not a driver error: the line took nothing for the whole stall limit.
     PostLineToView(s.links.host, StalledText(target.stallLimit) + "\r\n");

@@ -35,10 +35,19 @@ void ReleaseSerialDevice(int fd) {
 }
 
 bool ConfigureLine(int fd, const ConnectionSettings& settings) {
-  termios current;
-  if (::tcgetattr(fd, &current) != 0) return false;
-  const auto wanted = TermiosForSettings(current, settings);
+  const std::optional<termios> current = CurrentLine(fd);
+  const auto wanted = current ? TermiosForSettings(*current, settings) : std::nullopt;
   return wanted && ::tcsetattr(fd, TCSANOW, &*wanted) == 0;
+}
+
+std::optional<termios> CurrentLine(int fd) {
+  termios line;
+  if (::tcgetattr(fd, &line) != 0) return std::nullopt;
+  return line;
+}
+
+void RestoreLine(int fd, const termios& line) {
+  ::tcsetattr(fd, TCSANOW, &line);
 }
 
 void SetDtr(int fd, bool raised) {
@@ -48,6 +57,10 @@ void SetDtr(int fd, bool raised) {
 
 void PurgeQueues(int fd) {
   ::tcflush(fd, TCIOFLUSH);
+}
+
+void DiscardOutput(int fd) {
+  ::tcflush(fd, TCOFLUSH);
 }
 
 void PurgeInput(int fd) {
