@@ -12,10 +12,13 @@ namespace lorvane {
 
 // Expands one source row of `width` pixels into blue-green-red bytes.
 using ExpandRow = void (*)(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr);
+// Unpacks one source row of `width` colour-table indices into one byte each.
+using IndexRow = void (*)(const uint8_t* src, int width, uint8_t* indices);
 
 struct DepthRule {
   uint16_t bitCount;
   ExpandRow expand;
+  IndexRow indices;   // 4 and 8 bits, whose pixels are table entries; null for the others
   bool copiedAsBits;  // one-bit rows become logo rows as they are, without dithering
 };
 
