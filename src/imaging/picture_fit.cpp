@@ -45,7 +45,7 @@ Result<Done> CheckFittablePicture(const DibHeader& header) {
 }
 
 Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
-                                  uint32_t dots) {
+                                  uint32_t dots, int32_t height) {
   if (Result<Done> fittable = CheckFittablePicture(header); !fittable.ok()) return fittable.error();
   if (DibRowStride(header.width, header.bitCount) * uint64_t(header.height) > pixels.size())
     return ImageError::Reason("the pixel data is shorter than the picture");
@@ -55,7 +55,7 @@ Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8
   const uint8_t* source = RowsOf24Bits(header, pixels, *FindDepth(header.bitCount), expanded);
   DecodedPicture fitted;
   fitted.header.width = int32_t(dots);
-  fitted.header.height = FittedHeight(header.width, header.height, dots);
+  fitted.header.height = height > 0 ? height : FittedHeight(header.width, header.height, dots);
   fitted.header.bitCount = 24;
   const uint64_t fittedStride = DibRowStride(dots, 24);
   fitted.pixels.assign(fittedStride * uint64_t(fitted.header.height), 0);

@@ -32,10 +32,11 @@ int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots);
 // resizer, and fewer than 24 bits whose expanded rows would pass the decoders' limit.
 Result<Done> CheckFittablePicture(const DibHeader& header);
 
-// Scales the picture (of any depth the converter takes) to `dots` wide, as a 24-bit picture.
-// Refuses what CheckFittablePicture refuses and a picture with fewer pixel bytes than its
-// rows.
+// Scales the picture (of any depth the converter takes) to `dots` wide, as a 24-bit picture,
+// FittedHeight rows high, or `height` rows when given (a picture decoded already reduced
+// takes the height of its full size). Refuses what CheckFittablePicture refuses and a
+// picture with fewer pixel bytes than its rows.
 Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
-                                  uint32_t dots);
+                                  uint32_t dots, int32_t height = 0);
 
 }  // namespace lorvane
