@@ -149,8 +149,8 @@ lorvane::Result<lorvane::DecodedPicture> DecodePngFile(const std::string& path) 
   return lorvane::DecodePng(lorvane::InputFile(path));
 }
 
-void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
-  const Picture& p = BenchPicture();
+// Converts the picture once an iteration.
+void ConvertEachIteration(benchmark::State& state, const Picture& p) {
   std::vector<uint8_t> out(lorvane::kAreaSize);
   for (auto _ : state) {
     lorvane::Result<size_t> n = lorvane::ConvertToLogo(p.header, p.pixels, out);
@@ -159,11 +159,10 @@ void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_ConvertToLogo_3000x1864_24bit)->Unit(benchmark::kMillisecond);
 
 // The same picture as 8-bit indices into a table of 128 colours, the form the JPEG decoder
 // gives the converter.
-void BM_ConvertToLogo_3000x1864_8bit(benchmark::State& state) {
+const Picture& IndexedBenchPicture() {
   static const Picture indexed = [] {
     const Picture& p = BenchPicture();
     Picture q;
@@ -181,13 +180,16 @@ void BM_ConvertToLogo_3000x1864_8bit(benchmark::State& state) {
       }
     return q;
   }();
-  std::vector<uint8_t> out(lorvane::kAreaSize);
-  for (auto _ : state) {
-    lorvane::Result<size_t> n = lorvane::ConvertToLogo(indexed.header, indexed.pixels, out);
-    if (!n.ok()) state.SkipWithError("conversion refused");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+  return indexed;
+}
+
+void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
+  ConvertEachIteration(state, BenchPicture());
+}
+BENCHMARK(BM_ConvertToLogo_3000x1864_24bit)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertToLogo_3000x1864_8bit(benchmark::State& state) {
+  ConvertEachIteration(state, IndexedBenchPicture());
 }
 BENCHMARK(BM_ConvertToLogo_3000x1864_8bit)->Unit(benchmark::kMillisecond);
 
