@@ -23,16 +23,17 @@ uint8_t Nibble(const uint8_t* src, int x) {
   return (x % 2 == 0) ? b >> 4 : b & 0x0F;
 }
 
-void Index4(const uint8_t* src, int width, uint8_t* indices) {
-  for (int x = 0; x < width; ++x) indices[x] = Nibble(src, x);
+const uint8_t* Index4(const uint8_t* src, int width, uint8_t* work) {
+  for (int x = 0; x < width; ++x) work[x] = Nibble(src, x);
+  return work;
 }
 
 void Expand4(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) {
   for (int x = 0; x < width; ++x) PutEntry(table[Nibble(src, x)], bgr + 3 * x);
 }
 
-void Index8(const uint8_t* src, int width, uint8_t* indices) {
-  std::memcpy(indices, src, size_t(width));
+const uint8_t* Index8(const uint8_t* src, int, uint8_t*) {
+  return src;
 }
 
 void Expand8(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) {

@@ -12,8 +12,9 @@ namespace lorvane {
 
 // Expands one source row of `width` pixels into blue-green-red bytes.
 using ExpandRow = void (*)(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr);
-// Unpacks one source row of `width` colour-table indices into one byte each.
-using IndexRow = void (*)(const uint8_t* src, int width, uint8_t* indices);
+// One source row of `width` colour-table indices as one byte each: the row itself when it
+// holds them so, else unpacked into `work` (width bytes).
+using IndexRow = const uint8_t* (*)(const uint8_t* src, int width, uint8_t* work);
 
 struct DepthRule {
   uint16_t bitCount;

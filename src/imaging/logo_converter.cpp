@@ -43,11 +43,13 @@ class GreyRows {
   bool Take(const uint8_t* src) {
     const int width = header_.width;
     if (depth_.indices) {
-      depth_.indices(src, width, work_.data());
+      const uint8_t* index = depth_.indices(src, width, work_.data());
+      uint8_t* grey = grey_.data();
       bool plain = true;
       for (int x = 0; x < width; ++x) {
-        grey_[x] = entryGrey_[work_[x]];
-        plain &= entryPure_[work_[x]];
+        const uint8_t entry = index[x];  // read once: the store below may alias it
+        grey[x] = entryGrey_[entry];
+        plain &= entryPure_[entry];
       }
       return plain;
     }
