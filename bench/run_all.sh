@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 printf '\n=== image conversion: ConvertToLogo, JPEG and PNG decoding, fitting, on 3000 x 1864 pictures\n'
 "$build/bench/imaging_bench"
 
-printf '\n=== lorvane-cli convert (JPEG, PNG, PNG fitted to 576 dots) beside ImageMagick, netpbm and the libjpeg floor\n'
+printf '\n=== lorvane-cli convert (JPEG and PNG, each as it is and fitted to 576 dots) beside ImageMagick, netpbm and the libjpeg floor\n'
 "$here/compare.sh" "$build"
 
 printf '\n=== download of the full image to the emulated printer (the throttled run takes ~7 min)\n'

@@ -93,7 +93,7 @@ Result<size_t> MakeLogoOfType(ImageFileType type, const InputFile& file, std::sp
     case ImageFileType::Bmp:
       return ConvertBitmapFile(file, staging, fitWidth);
     case ImageFileType::Jpeg:
-      return ConvertDecoded(DecodeJpeg(file), staging, fitWidth, warnings);
+      return ConvertDecoded(DecodeJpegForLogo(file, fitWidth), staging, fitWidth, warnings);
     case ImageFileType::Png:
       return ConvertDecoded(DecodePng(file), staging, fitWidth, warnings);
   }
