@@ -140,8 +140,8 @@ void LogosPanelRoadTest::removedAndReorderedLogosAreWhatThePrinterStores() {
   QVERIFY(r.started);
   QTRY_VERIFY(r.log().find("Connection success COM1") != std::string::npos);
   r.Trigger(CommandId::LoadImage);
-  QCOMPARE(r.Names(),
-           (QStringList{"mark-1bit.pcx", "mark-24bit.bmp", "mark-photo.jpg", "mark-alpha.png"}));
+  QTRY_COMPARE(r.Names(), (QStringList{"mark-1bit.pcx", "mark-24bit.bmp", "mark-photo.jpg",
+                                       "mark-alpha.png"}));
 
   r.Select(1);
   QTest::mouseClick(r.panel().removeButton(), Qt::LeftButton);
@@ -191,7 +191,7 @@ void LogosPanelRoadTest::droppedFilesAreWhatThePrinterStores() {
   QVERIFY(DropOn(r.app->view().viewport(), FileDrag({QString::fromStdString(dropped[0]),
                                                      QString::fromStdString(dropped[1])})));
   r.app->UpdateCommandStates();
-  QCOMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-4bit.bmp"}));
+  QTRY_COMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-4bit.bmp"}));
   QTRY_COMPARE(r.LastListing(), ListingOf(dropped));
 
   QVERIFY(r.DownloadAndPrint(2));
