@@ -17,6 +17,7 @@
 #include "imaging/pcx_writer.h"
 #include "imaging/picture_size.h"
 #include "support/image_fixtures.h"
+#include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
 
 namespace lorvane {
@@ -24,47 +25,14 @@ namespace {
 
 using namespace testing_support;
 
-std::string AsText(std::span<const uint8_t> bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Everything a load leaves behind that anyone could see.
-struct LoadTrace {
-  std::string log;
-  std::vector<std::string> messages;
-  std::string image;  // `area` up to `length`
-  std::array<uint8_t, 2> checksum{};
-  int32_t lastIndex = -1;
-  uint8_t modeByte = 0;
-  std::vector<LoadedLogo> logos;
-  friend bool operator==(const LoadTrace&, const LoadTrace&) = default;
-};
-
-LoadTrace TraceOf(const DownloadImage& image, const RecordingHost& host,
-                  const ScriptedQuestions& questions, const LoadResult& result) {
-  return {host.Log(),     questions.Messages(), AsText({image.area.get(), image.length}),
-          image.checksum, image.lastIndex,      image.modeByte,
-          result.logos};
-}
-
-// The files chosen one after another in the dialog, then Cancel.
-LoadTrace OneAfterAnother(const std::vector<std::string>& files, const PaperSettings& paper) {
-  DownloadImage image;
-  RecordingHost host;
-  ScriptedQuestions questions;
-  questions.files = files;
-  const LoadResult result = LoadImageFiles(image, host, questions, paper);
-  return TraceOf(image, host, questions, result);
-}
-
 // The files at once, the caller waiting for each logo.
-LoadTrace AllAtOnce(const std::vector<std::string>& files, const PaperSettings& paper,
-                    const std::vector<LoadedLogo>& kept = {}) {
+LoadRecord AllAtOnce(const std::vector<std::string>& files, const PaperSettings& paper,
+                     const std::vector<LoadedLogo>& kept = {}) {
   DownloadImage image;
   RecordingHost host;
   ScriptedQuestions questions;
   const LoadResult result = LoadImageFileList(image, host, questions, paper, files, kept);
-  return TraceOf(image, host, questions, result);
+  return RecordOf(image, host, questions, result);
 }
 
 // Ready calls from the workers, counted; the owner waits for the next one.
@@ -92,7 +60,7 @@ class ReadyCalls {
 
 // The files at once, as the window loads them: the owner never waits for a logo and takes
 // what is done whenever a worker says so.
-LoadTrace AsTheWindowDoes(const std::vector<std::string>& files, const PaperSettings& paper) {
+LoadRecord AsTheWindowDoes(const std::vector<std::string>& files, const PaperSettings& paper) {
   DownloadImage image;
   RecordingHost host;
   ScriptedQuestions questions;
@@ -100,7 +68,7 @@ LoadTrace AsTheWindowDoes(const std::vector<std::string>& files, const PaperSett
   LoadJob job(image, host, questions, paper, LoadJob::FromList{files, {}}, ready.Call());
   int seen = 0;
   while (!job.Pump()) seen = ready.WaitPast(seen);
-  return TraceOf(image, host, questions, job.TakeResult());
+  return RecordOf(image, host, questions, job.TakeResult());
 }
 
 // Pictures of every kind and a few that are refused, written once for the whole program.
@@ -192,7 +160,7 @@ class LoadedAtOnce : public testing::TestWithParam<ListCase> {};
 
 TEST_P(LoadedAtOnce, IsWhatALoadOfOneFileAfterAnotherGives) {
   const ListCase& c = GetParam();
-  const LoadTrace expected = OneAfterAnother(c.files, c.paper);
+  const LoadRecord expected = LoadOneAfterAnother(c.files, c.paper);
   ASSERT_NE(expected.log, "");
   // Several rounds, so the threads finish in other orders.
   for (int round = 0; round < 3; ++round) {
@@ -212,13 +180,13 @@ TEST(LoadedAtOnce, KeptLogosComeFirstAsIfLoadedWithTheFiles) {
   const std::vector<std::string> added = f.Paths({"large.bmp", "notes.txt", "alpha.png"});
   std::vector<std::string> all = first;
   all.insert(all.end(), added.begin(), added.end());
-  const LoadTrace kept = AllAtOnce(first, {});
+  const LoadRecord kept = AllAtOnce(first, {});
   ASSERT_EQ(kept.logos.size(), 2u);
-  EXPECT_EQ(AllAtOnce(added, {}, kept.logos), OneAfterAnother(all, {}));
+  EXPECT_EQ(AllAtOnce(added, {}, kept.logos), LoadOneAfterAnother(all, {}));
 
   // The limit counts the kept logos: 59 kept take one more file.
   const std::vector<LoadedLogo> many(59, kept.logos[1]);
-  const LoadTrace full = AllAtOnce(f.Paths({"small.bmp", "grey.jpg"}), {}, many);
+  const LoadRecord full = AllAtOnce(f.Paths({"small.bmp", "grey.jpg"}), {}, many);
   EXPECT_EQ(full.lastIndex, 59);
   EXPECT_EQ(full.logos.back().name, "small.bmp");
   EXPECT_EQ(full.messages, std::vector<std::string>{"Up to 60 logos can be registered."});
@@ -257,14 +225,14 @@ TEST(HeaderRefusal, APictureThatCannotFitIsRefusedBeforeItIsDecoded) {
       ": no room left in the download image (1083 of 1088 blocks used, this logo needs at "
       "least 6)\r\n";
   const std::vector<std::string> files{fill, dir.Path("big.jpg"), dir.Path("big.png")};
-  for (const LoadTrace& trace : {OneAfterAnother(files, {}), AllAtOnce(files, {})}) {
+  for (const LoadRecord& trace : {LoadOneAfterAnother(files, {}), AllAtOnce(files, {})}) {
     EXPECT_EQ(trace.messages, (std::vector<std::string>{"\r\nCannot load big.jpg" + needs,
                                                         "\r\nCannot load big.png" + needs}));
     EXPECT_EQ(trace.lastIndex, 0);
   }
 
   // Fitted to 384 dots the same pictures could fit: they are decoded, and refused as broken.
-  const LoadTrace fitted = OneAfterAnother(files, {384, true});
+  const LoadRecord fitted = LoadOneAfterAnother(files, {384, true});
   ASSERT_EQ(fitted.messages.size(), 2u);
   for (const std::string& message : fitted.messages) {
     EXPECT_EQ(message.find("no room"), std::string::npos) << message;
@@ -284,7 +252,7 @@ TEST(HeaderRefusal, ABitmapIsMeasuredBeforeItsPixelsAreRead) {
   // The pixel rows are a hole, as large as the header says: black, whose logo would take
   // exactly 6 blocks; measured from the header, it takes at least 6.
   WriteSparseFile(dir.Path("big.bmp"), header, header.size() + rows);
-  const LoadTrace trace = OneAfterAnother({dir.Path("fill.pcx"), dir.Path("big.bmp")}, {});
+  const LoadRecord trace = LoadOneAfterAnother({dir.Path("fill.pcx"), dir.Path("big.bmp")}, {});
   EXPECT_EQ(trace.messages,
             std::vector<std::string>{"\r\nCannot load big.bmp: no room left in the download image "
                                      "(1083 of 1088 blocks used, this logo needs at least 6)\r\n"});
@@ -368,9 +336,9 @@ TEST(LoadJob, CancelKeepsTheLogosTakenAndDropsTheRest) {
   job.Cancel();
   EXPECT_TRUE(job.ended());
   EXPECT_EQ(job.progress(), std::nullopt);
-  const LoadTrace cancelled = TraceOf(image, host, questions, job.TakeResult());
+  const LoadRecord cancelled = RecordOf(image, host, questions, job.TakeResult());
   const std::vector<std::string> taken(files.begin(), files.begin() + long(at->number - 1));
-  EXPECT_EQ(cancelled, OneAfterAnother(taken, {}));
+  EXPECT_EQ(cancelled, LoadOneAfterAnother(taken, {}));
   EXPECT_TRUE(job.Pump());
   EXPECT_EQ(host.Log(), cancelled.log) << "an ended job takes nothing more";
 }

@@ -14,16 +14,13 @@
 #include "protocol/logo_station.h"
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
+#include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
 
 namespace lorvane {
 namespace {
 
 using namespace testing_support;
-
-std::string AsText(std::span<const uint8_t> bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // The questions of the window: the dialog's files, and the several-file dialog's.
 class WindowQuestions : public ScriptedQuestions {
@@ -36,21 +33,6 @@ class WindowQuestions : public ScriptedQuestions {
   std::vector<std::string> added;
   std::function<void()> onChoose;
 };
-
-// A load of `files` in this order, one after another: its listing and image.
-struct SequentialLoad {
-  std::string log;
-  std::string image;
-  std::vector<std::string> messages;
-};
-SequentialLoad LoadOf(const std::vector<std::string>& files) {
-  DownloadImage image;
-  RecordingHost host;
-  ScriptedQuestions questions;
-  questions.files = files;
-  LoadImageFiles(image, host, questions);
-  return {host.Log(), AsText({image.area.get(), image.length}), questions.Messages()};
-}
 
 class StationLoadTest : public testing::Test {
  protected:
@@ -79,7 +61,8 @@ class StationLoadTest : public testing::Test {
     return names;
   }
   std::string ImageBytes() const {
-    return AsText({station.image().area.get(), station.image().length});
+    const DownloadImage& image = station.image();
+    return std::string(image.area.get(), image.area.get() + image.length);
   }
   std::vector<std::string> Files(std::initializer_list<int> which) const {
     std::vector<std::string> chosen;
@@ -106,7 +89,7 @@ TEST_F(StationLoadTest, AddedFilesComeAfterTheLogosHeldAsOneLoadOfAll) {
   const size_t logged = host.Log().size();
   ASSERT_TRUE(station.AddFiles({files[2], notes, files[3]}));
   Settle();
-  const SequentialLoad all = LoadOf({files[0], files[1], files[2], notes, files[3]});
+  const LoadRecord all = LoadOneAfterAnother({files[0], files[1], files[2], notes, files[3]});
   EXPECT_EQ(host.Log().substr(logged), all.log);
   EXPECT_EQ(ImageBytes(), all.image);
   EXPECT_EQ(questions.Messages(), all.messages);
@@ -165,7 +148,7 @@ TEST_F(StationLoadTest, WhileALoadRunsTheImageIsItsOwn) {
   EXPECT_EQ(station.loadProgress(), std::nullopt);
   EXPECT_EQ(station.logosVersion(), version + 1) << "one change, at the end";
   EXPECT_EQ(Names().size(), 6u);
-  EXPECT_EQ(ImageBytes(), LoadOf(Files({0, 1, 2, 3, 4, 5})).image);
+  EXPECT_EQ(ImageBytes(), LoadOneAfterAnother(Files({0, 1, 2, 3, 4, 5})).image);
   EXPECT_TRUE(station.RemoveLogo(0));
 }
 
@@ -194,7 +177,7 @@ TEST_F(StationLoadTest, CancelKeepsTheLogosTakenSoFar) {
   kept.insert(kept.end(), added.begin(), added.begin() + long(taken));
   ASSERT_EQ(station.logos().size(), kept.size());
   // The files taken were listed as they came; Cancel added the total and the checksum.
-  const SequentialLoad expected = LoadOf(kept);
+  const LoadRecord expected = LoadOneAfterAnother(kept);
   EXPECT_EQ(host.Log().substr(logged), expected.log);
   EXPECT_EQ(ImageBytes(), expected.image);
   // A ready call of a worker that was still busy takes nothing.
@@ -220,7 +203,7 @@ TEST_F(StationLoadTest, LoadImageFileConvertsEachFileBeforeTheNextDialog) {
   EXPECT_EQ(listedAtDialog, (std::vector<size_t>{0, 1, 2, 3}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"logo2.bmp", "logo0.bmp", "logo4.bmp"}))
       << "each load starts anew";
-  EXPECT_EQ(ImageBytes(), LoadOf(Files({2, 0, 4})).image);
+  EXPECT_EQ(ImageBytes(), LoadOneAfterAnother(Files({2, 0, 4})).image);
 }
 
 }  // namespace

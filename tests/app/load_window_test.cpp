@@ -25,6 +25,7 @@
 #include "support/config_home.h"
 #include "support/drops.h"
 #include "support/image_fixtures.h"
+#include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
 
 using namespace lorvane;
@@ -36,12 +37,7 @@ namespace {
 
 // What a load of `files` in this order lists: from the first dashes to the checksum line.
 std::string ListingOf(const std::vector<std::string>& files) {
-  DownloadImage image;
-  RecordingHost host;
-  ScriptedQuestions questions;
-  questions.files = files;
-  LoadImageFiles(image, host, questions);
-  return host.Log();
+  return LoadOneAfterAnother(files).log;
 }
 
 // The window over the real station, without a port; the dialogs answered by the test.
@@ -112,12 +108,7 @@ struct LoadWindow {
       list.append(panel().list()->topLevelItem(i)->text(2));
     return list;
   }
-  // The log from the last listing's first line on.
-  std::string LastListing() const {
-    const std::string text = log();
-    const size_t at = text.rfind("\n" + std::string(62, '-') + "\nIndex");
-    return at == std::string::npos ? std::string() : text.substr(at);
-  }
+  std::string LastListing() const { return testing_support::LastListing(log()); }
   bool Drop(const std::vector<std::string>& files) const {
     QStringList paths;
     for (const std::string& f : files) paths.append(QString::fromStdString(f));

@@ -25,6 +25,7 @@
 #include "support/drops.h"
 #include "support/emulator_road.h"
 #include "support/image_fixtures.h"
+#include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
 
 using namespace lorvane;
@@ -40,12 +41,7 @@ std::string Sample(const char* name) {
 
 // What a load of `files` in this order lists: from the first dashes to the checksum line.
 std::string ListingOf(const std::vector<std::string>& files) {
-  DownloadImage image;
-  RecordingHost host;
-  ScriptedQuestions questions;
-  questions.files = files;
-  LoadImageFiles(image, host, questions);
-  return host.Log();
+  return LoadOneAfterAnother(files).log;
 }
 
 // The PNG file the preview makes of `file`: what the printer must print for it.
@@ -98,11 +94,7 @@ struct Road {
     return names;
   }
   // The log from the last listing's first line on.
-  std::string LastListing() const {
-    const std::string text = log();
-    const size_t at = text.rfind("\n" + std::string(62, '-') + "\nIndex");
-    return at == std::string::npos ? std::string() : text.substr(at);
-  }
+  std::string LastListing() const { return testing_support::LastListing(log()); }
   // Downloads, answers Yes, and waits until the printer has printed every logo.
   bool DownloadAndPrint(int logos) {
     const int printedBefore = int(printer.printed().size());
