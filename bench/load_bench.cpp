@@ -22,8 +22,6 @@
 #include "imaging/logo_loader.h"
 #include "spawned.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -2,10 +2,16 @@
 // panel shown and the pictures fitted to 58 mm paper (384 dots), on the offscreen platform:
 //   longest_gap_ms  the longest the window's event loop went without turning while the load
 //                   ran, seen by a timer due every 5 ms (so 5 ms at the least)
+//   idle_gap_ms     the same over the 3 s before the drop, with nothing to load: what the
+//                   machine itself costs the loop (on a shared machine, not nothing)
+//   longest_busy_ms the most processor time the window's thread spent between two turns of
+//                   the timer while the load ran: the gap the load itself makes, on any
+//                   machine, however busy with other work
 //   load_s          from the drop until all sixty are listed in the panel
 //   one_thread_s    the same files loaded one after another on one thread
 //   ratio           load_s / one_thread_s
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -80,9 +86,18 @@ void DropOn(QWidget* widget, const std::vector<std::string>& photos) {
   QCoreApplication::sendEvent(widget, &drop);
 }
 
+// Processor time this thread has used, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct WindowLoad {
   double seconds = 0;
   double longestGapMs = 0;
+  double idleGapMs = 0;
+  double longestBusyMs = 0;
   int listed = 0;
 };
 
@@ -101,15 +116,23 @@ WindowLoad LoadInTheWindow(const std::vector<std::string>& photos) {
 
   QEventLoop loop;
   QElapsedTimer clock, sinceTick;
+  double cpuAtTick = ThreadCpuMs();
+  bool dropped = false;
   QTimer probe;
   probe.setTimerType(Qt::PreciseTimer);
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    result.longestGapMs = std::max(result.longestGapMs, sinceTick.nsecsElapsed() / 1e6);
+    double& longest = dropped ? result.longestGapMs : result.idleGapMs;
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
     sinceTick.restart();
-    if (!station->loading() && list->topLevelItemCount() == int(photos.size())) loop.quit();
+    const double cpu = ThreadCpuMs();
+    if (dropped) result.longestBusyMs = std::max(result.longestBusyMs, cpu - cpuAtTick);
+    cpuAtTick = cpu;
+    if (dropped && !station->loading() && list->topLevelItemCount() == int(photos.size()))
+      loop.quit();
   });
   // The drop runs from the loop, so its own time counts as a gap like any other.
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(std::chrono::seconds(3), [&] {
+    dropped = true;
     clock.start();
     DropOn(window.view().viewport(), photos);
   });
@@ -144,6 +167,8 @@ void BM_WindowLoadsSixtyPhotos(benchmark::State& state) {
     state.counters["one_thread_s"] = oneThread;
     state.counters["ratio"] = load.seconds / oneThread;
     state.counters["longest_gap_ms"] = load.longestGapMs;
+    state.counters["idle_gap_ms"] = load.idleGapMs;
+    state.counters["longest_busy_ms"] = load.longestBusyMs;
   }
   fs::remove_all(dir);
 }
