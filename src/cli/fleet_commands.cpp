@@ -111,8 +111,8 @@ int RunFleetDownload(const DownloadOrder& order, const char* help) {
   // Loaded and packed once, listed once; every port sends these very bytes.
   DownloadImage image;
   CliFrontEnd loader;
-  loader.QueueImageFiles(order.files);
-  const LoadResult loaded = LoadImageFiles(image, loader, loader, PaperOfWidthOption(order.width));
+  const LoadResult loaded =
+      LoadImageFileList(image, loader, loader, PaperOfWidthOption(order.width), order.files);
   if (!EveryFileLoaded(image, order.files.size())) return 1;
   FleetConsole console;
   const auto reports = RunOnEveryPort(*targets, console, [&](PortWork& work) {

@@ -1,7 +1,8 @@
 // lorvane-cli pack [-o IMAGE.bin] [--width DOTS] FILE...: the load command over the files,
-// in order.
+// in order, their logos made on as many threads as the machine has cores.
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,13 @@ int RunPack(Args args) {
   if (!options) return UsageError("pack", error, kPackHelp);
   if (options->imagePath && OutputIsAnInput("pack", *options->imagePath, options->files)) return 1;
   CliFrontEnd front;
-  front.QueueImageFiles(options->files);
   DownloadImage image;
-  const LoadResult result = LoadImageFiles(image, front, front, PaperOfWidthOption(options->width));
-  for (const std::string& left : front.imageFilesLeft())
-    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(left).c_str());
-  const bool allLoaded = result.refused == 0 && front.imageFilesLeft().empty();
+  const LoadResult result =
+      LoadImageFileList(image, front, front, PaperOfWidthOption(options->width), options->files);
+  const std::span<const std::string> left = std::span(options->files).subspan(result.filesTaken);
+  for (const std::string& path : left)
+    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(path).c_str());
+  const bool allLoaded = result.refused == 0 && left.empty();
   if (!options->imagePath) return allLoaded ? 0 : 1;
 
   // As download sends nothing when a file was refused, an image of fewer logos than asked
