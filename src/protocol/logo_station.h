@@ -71,6 +71,14 @@ class LogoStation {
   // reads the image), for a position out of range, and for a move to the same place.
   bool RemoveLogo(int index);
   bool MoveLogo(int from, int to);
+  // Puts back a list of logos the station held before (the window's undo and redo): packed
+  // and listed again as Remove and Move do, so the image and its checksum are again those of
+  // that list. Refused (false, nothing changed) while loading is not enabled, and for a list
+  // the image cannot hold (more than 60 logos, or more blocks than the area has).
+  bool RestoreLogos(std::span<const LoadedLogo> logos);
+
+  // True while a load runs (its files are still being taken).
+  bool loading() const;
 
   // The logos of the image, in order.
   const std::vector<LoadedLogo>& logos() const;
