@@ -4,7 +4,9 @@
 // when it is wider than the paper; the paper width choice and the Fit pictures to the paper
 // box above them. Remove, Move Up and Move Down (and the list's keys and drags) are handed
 // to the station, which packs and lists the logos again; a double-click opens a logo at
-// 1:1. The panel shows what the station holds and keeps no logos of its own.
+// 1:1. The panel shows what the station holds: its rows follow the station's logos through
+// the kept logos (kept_logos.h), so a change redraws only what changed, and a change of
+// the paper width only the marks.
 
 #include <QDockWidget>
 
@@ -20,14 +22,17 @@ class QTreeWidgetItem;
 
 namespace lorvane::app {
 
+class KeptLogos;
+class KeptLogo;
 class LogoList;
 class LogoViewDlg;
 
 class LogosPanel : public QDockWidget {
   Q_OBJECT
  public:
-  // `station` gives the window's station when there is one.
-  explicit LogosPanel(std::function<StationControl*()> station, QWidget* parent = nullptr);
+  // `station` gives the window's station when there is one; `kept` (which must outlive the
+  // panel) keeps the logos the rows show.
+  LogosPanel(std::function<StationControl*()> station, KeptLogos& kept, QWidget* parent = nullptr);
 
   // Brings the rows, the marks, the paper choice and the buttons up to date with the
   // station; cheap when nothing changed, so the window's idle update calls it.
@@ -45,20 +50,25 @@ class LogosPanel : public QDockWidget {
   QPushButton* upButton() const { return up_; }
   QPushButton* downButton() const { return down_; }
 
+  // The small thumbnails' box; the list also offers a larger one.
   static constexpr QSize kThumbnailBox{96, 32};
 
  private:
   QWidget* BuildPaperChoice();
   QWidget* BuildButtons();
-  void ShowRows(StationControl& station);
-  void MarkWiderThanPaper(QTreeWidgetItem& item, uint32_t width, uint32_t paperDots);
+  void Describe(QTreeWidgetItem& item, const KeptLogo& logo);
+  void ShowMarks(const PaperSettings& paper);
+  void Mark(QTreeWidgetItem& item, const KeptLogo& logo, const PaperSettings& paper);
+  std::vector<int> ReservedWidths() const;
   void ShowPaper(const PaperSettings& paper);
+  PaperForm ShownPaperForm() const;
   void ApplyPaperChoice();
   void UpdateButtons(StationControl& station);
   void Remove(int row);
   void Move(int from, int to);
 
   std::function<StationControl*()> station_;
+  KeptLogos& kept_;
   LogoList* list_ = nullptr;
   QComboBox* paperList_ = nullptr;
   QSpinBox* dots_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "config/connection_settings.h"
 #include "config/paper_settings.h"
+#include "imaging/download_image.h"
 #include "imaging/logo_packer.h"
 #include "terminal/command_enables.h"
 #include "terminal/front_end.h"
@@ -45,7 +46,12 @@ class StationControl {
   virtual bool LoadFiles(const std::vector<std::string>& paths) = 0;
   virtual bool RemoveLogo(int index) = 0;
   virtual bool MoveLogo(int from, int to) = 0;
+  // Puts back logos the station held before (undo and redo), packed and listed again.
+  virtual bool RestoreLogos(const std::vector<LoadedLogo>& logos) = 0;
+  virtual bool loading() = 0;  // true while a load is still taking its files
   virtual const std::vector<LoadedLogo>& logos() = 0;
+  // The download image the logos are packed in (its length, checksum and last index).
+  virtual const DownloadImage& image() = 0;
   virtual uint64_t logosVersion() = 0;  // moves on with every change of the logos
   virtual const PaperSettings& paper() = 0;
   virtual void ChangePaper(const PaperSettings& paper) = 0;  // kept in the settings file

@@ -43,7 +43,15 @@ class FakeStation : public StationControl {
     calls.push_back("MoveLogo " + std::to_string(from) + " " + std::to_string(to));
     return true;
   }
+  bool RestoreLogos(const std::vector<LoadedLogo>& logos) override {
+    calls.push_back("RestoreLogos " + std::to_string(logos.size()));
+    logosValue = logos;
+    ++logosVersionValue;
+    return true;
+  }
+  bool loading() override { return loadingValue; }
   const std::vector<LoadedLogo>& logos() override { return logosValue; }
+  const DownloadImage& image() override { return imageValue; }
   uint64_t logosVersion() override { return logosVersionValue; }
   const PaperSettings& paper() override { return paperValue; }
   void ChangePaper(const PaperSettings& paper) override {
@@ -61,6 +69,8 @@ class FakeStation : public StationControl {
   std::vector<std::vector<std::string>> droppedFiles;
   std::vector<LoadedLogo> logosValue;
   uint64_t logosVersionValue = 0;
+  bool loadingValue = false;
+  DownloadImage imageValue;
   PaperSettings paperValue;
   std::vector<PaperSettings> paperChanges;
 };
