@@ -52,6 +52,9 @@ bool Application::InitInstance(const QString& fileArgument) {
   UpdateCommandStates();
   idleUpdate_.start(kIdleUpdatePeriod);
   connect(&idleUpdate_, &QTimer::timeout, this, &Application::UpdateCommandStates);
+  lockKeys_ = new LockKeysWatcher(this);
+  connect(lockKeys_, &LockKeysWatcher::changed, &frame_->panes(), &StatusPanes::ShowLockKeys);
+  frame_->panes().ShowLockKeys(lockKeys_->current());
 
   if (!fileArgument.isEmpty() && !OpenFile(fileArgument)) return false;
   if (fileArgument.isEmpty()) view_->OnInitialUpdate();
@@ -134,7 +137,13 @@ void Application::WireCommands() {
   // Next and previous pane: the frame has a single pane, so they do nothing.
   for (QMenu* menu : f.menus()) {
     connect(menu, &QMenu::aboutToShow, this, &Application::UpdateCommandStates);
+    connect(menu, &QMenu::aboutToShow, this, &Application::UpdatePasteItem);
   }
+  // Paste follows the clipboard as it changes: asking for it every tick would be a round
+  // trip to the display server ten times a second.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+          &Application::UpdatePasteItem);
+  UpdatePasteItem();
 }
 
 void Application::UpdateCommandStates() {
@@ -152,12 +161,15 @@ void Application::UpdateCommandStates() {
   const bool selection = view_->textCursor().hasSelection();
   f.action(CommandId::Copy)->setEnabled(selection);
   f.action(CommandId::Cut)->setEnabled(selection);
-  const QMimeData* clip = QApplication::clipboard()->mimeData();
-  f.action(CommandId::Paste)->setEnabled(clip && clip->hasText());
-  f.panes().ShowLockKeys(ReadLockKeys());
   if (panel_) panel_->Refresh();
   if (history_) history_->Follow();
   UpdateUndoItems();
+}
+
+void Application::UpdatePasteItem() {
+  if (!frame_) return;
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  frame_->action(CommandId::Paste)->setEnabled(clip && clip->hasText());
 }
 
 void Application::UpdateUndoItems() {

@@ -3,9 +3,10 @@
 // and the document, runs the start-up sequence, and wires every command of the frame to its
 // handler. Clear screen, Open, Save, Print, About and Exit are handled here; the logo
 // commands, the panel's edits and files dropped on the window go to the station, which
-// applies their rules; the frame's items, the panel, the undo history and the CAP, NUM and
-// SCRL indicators follow the station and the keyboard a few times a second, as an idle
-// update would.
+// applies their rules; the frame's items, the panel and the undo history follow the station
+// a few times a second, as an idle update would. What only the display server knows is
+// not asked for on that tick: Paste follows the clipboard's changes, and the CAP, NUM and
+// SCRL indicators the lock keys' changes, as the platform reports them.
 //
 // Undo (Ctrl+Z, Alt+Backspace) takes back the latest change: the user's cut or paste in the
 // log when that came last, else the last step of the logo list (logo_history.h). Redo
@@ -29,6 +30,7 @@ namespace lorvane::app {
 class CMainFrame;
 class FileDropFilter;
 class KeptLogos;
+class LockKeysWatcher;
 class LogDocument;
 class LogoHistory;
 class LogosPanel;
@@ -89,6 +91,7 @@ class Application : public QObject {
   void BuildLogosPanel();
   bool CanLoad();
   void UpdateUndoItems();
+  void UpdatePasteItem();
   ShellDialogs RealDialogs();
 
   Language language_;
@@ -99,6 +102,7 @@ class Application : public QObject {
   FileDropFilter* drops_ = nullptr;
   std::unique_ptr<KeptLogos> kept_;
   LogoHistory* history_ = nullptr;
+  LockKeysWatcher* lockKeys_ = nullptr;
   // Which came last, the user's edit of the log or a step of the logo list: Undo and Redo
   // go there first.
   enum class LastChange { Logos, Log } lastChange_ = LastChange::Logos;
