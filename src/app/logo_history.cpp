@@ -69,6 +69,9 @@ class PaperStep : public QUndoCommand {
 LogoHistory::LogoHistory(std::function<StationControl*()> station, KeptLogos& kept,
                          QObject* parent)
     : QObject(parent), station_(std::move(station)), kept_(kept) {
+  // Steps share their logos, but a long day of loads would still keep every list ever
+  // loaded: the oldest steps go.
+  stack_.setUndoLimit(kStepsKept);
   Start();
 }
 

@@ -45,6 +45,8 @@ class LogoHistory : public QObject {
 
   QUndoStack& stack() { return stack_; }
 
+  static constexpr int kStepsKept = 100;
+
  signals:
   // A step was recorded, undone or redone.
   void stepped();
