@@ -115,7 +115,7 @@ cmd_gui() {
 cmd_bench() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}"
   log "building build-bench/"
-  configure_and_build build-bench -DLORVANE_GUI=OFF -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
+  configure_and_build build-bench -DLORVANE_GUI=ON -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
     -DCMAKE_BUILD_TYPE=Release
   exec "$ROOT/bench/run_all.sh" "$ROOT/build-bench"
 }

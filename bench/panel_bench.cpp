@@ -1,8 +1,8 @@
 // The Logos panel of the real window (offscreen) over the real station, holding 60 logos
 // 576 dots wide that fill the download area: the user-interface thread's time for one
-// Move Down (the station packs and lists again, the panel follows, the window repaints)
-// and for one step of the paper width. Reported as the thread's CPU time per operation; the
-// wall time is beside it.
+// Move Down (the station packs and lists again, the panel follows, the window repaints),
+// for a removal and its Undo together, and for one step of the paper width. Reported as the
+// thread's CPU time per operation; the wall time is beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +105,20 @@ void BM_MoveRowDown(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveRowDown)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_RemoveThenUndo(benchmark::State& state) {
+  Window& w = TheWindow();
+  for (auto _ : state) {
+    w.Select(kLogos / 2);
+    w.panel().removeButton()->click();
+    w.app->UpdateCommandStates();
+    Settle();
+    w.app->OnEditUndo();
+    Settle();
+  }
+  if (w.rows() != kLogos) state.SkipWithError("Undo did not bring the logo back");
+}
+BENCHMARK(BM_RemoveThenUndo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PaperWidthStep(benchmark::State& state) {
   Window& w = TheWindow();
