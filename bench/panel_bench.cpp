@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,22 +32,10 @@ namespace {
 
 using namespace lorvane;
 using namespace lorvane::app;
-namespace fs = std::filesystem;
 
 constexpr int kLogos = 60;
 constexpr size_t kBlocksPerLogo = 18;  // 60 x 18 of the area's 1088 blocks
 
-std::vector<std::string> WriteLogoFiles(const fs::path& dir) {
-  std::vector<std::string> paths;
-  for (int i = 0; i < kLogos; ++i) {
-    const auto pcx = bench::BusyPcx(bench::RowsFor(kBlocksPerLogo), uint32_t(i));
-    const fs::path path = dir / ("logo" + std::to_string(i) + ".pcx");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pcx.data()), std::streamsize(pcx.size()));
-    paths.push_back(path.string());
-  }
-  return paths;
-}
 
 // Lets the window take every posted text and repaint what changed.
 void Settle() {
@@ -68,7 +54,8 @@ struct Window {
       return MakeLogoStationControl(s);
     });
     app->InitInstance();
-    app->view().station()->LoadFiles(WriteLogoFiles(home.path().toStdString()));
+    const auto files = bench::WriteBusyLogoFiles(home.path().toStdString(), kLogos, kBlocksPerLogo);
+    app->view().station()->LoadFiles(files);
     app->UpdateCommandStates();
     Settle();
   }

@@ -39,6 +39,9 @@ Application::~Application() {
   idleUpdate_.stop();
   // The station's threads are joined while the window still exists to answer them.
   if (view_) view_->DetachStation();
+  // The window goes after this object's own parts: nothing of it may call back on the way.
+  if (view_) view_->document()->disconnect(this);
+  QApplication::clipboard()->disconnect(this);
 }
 
 bool Application::InitInstance(const QString& fileArgument) {
@@ -187,21 +190,24 @@ void Application::UpdateUndoItems() {
 // ---- undo and redo ----
 
 void Application::OnEditUndo() {
-  QTextDocument* log = view_->document();
-  if (log->isUndoAvailable() && (lastChange_ == LastChange::Log || !history_->canUndo())) {
-    view_->undo();
-  } else {
-    history_->Undo();
-  }
-  UpdateCommandStates();
+  TakeStep(&QTextDocument::isUndoAvailable, &QPlainTextEdit::undo, &LogoHistory::canUndo,
+           &LogoHistory::Undo);
 }
 
 void Application::OnEditRedo() {
-  QTextDocument* log = view_->document();
-  if (log->isRedoAvailable() && (lastChange_ == LastChange::Log || !history_->canRedo())) {
-    view_->redo();
+  TakeStep(&QTextDocument::isRedoAvailable, &QPlainTextEdit::redo, &LogoHistory::canRedo,
+           &LogoHistory::Redo);
+}
+
+// The log's step when the user's edit of the log came last (or the list has none), else the
+// logo list's step.
+void Application::TakeStep(bool (QTextDocument::*logCan)() const, void (QPlainTextEdit::*logStep)(),
+                           bool (LogoHistory::*listCan)(), void (LogoHistory::*listStep)()) {
+  const bool logFirst = lastChange_ == LastChange::Log || !(history_->*listCan)();
+  if ((view_->document()->*logCan)() && logFirst) {
+    (view_->*logStep)();
   } else {
-    history_->Redo();
+    (history_->*listStep)();
   }
   UpdateCommandStates();
 }

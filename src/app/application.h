@@ -23,7 +23,9 @@
 #include "app/language.h"
 #include "app/station_control.h"
 
+class QPlainTextEdit;
 class QPrinter;
+class QTextDocument;
 
 namespace lorvane::app {
 
@@ -92,6 +94,8 @@ class Application : public QObject {
   bool CanLoad();
   void UpdateUndoItems();
   void UpdatePasteItem();
+  void TakeStep(bool (QTextDocument::*logCan)() const, void (QPlainTextEdit::*logStep)(),
+                bool (LogoHistory::*listCan)(), void (LogoHistory::*listStep)());
   ShellDialogs RealDialogs();
 
   Language language_;

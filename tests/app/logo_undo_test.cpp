@@ -31,6 +31,7 @@
 #include "support/config_home.h"
 #include "support/dot_logos.h"
 #include "support/drops.h"
+#include "support/emulator_road.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -38,10 +39,6 @@ using namespace lorvane::app::testing;
 using namespace lorvane::testing_support;
 
 namespace {
-
-std::string Sample(const char* name) {
-  return std::string(LORVANE_SAMPLES_DIR) + "/" + name;
-}
 
 // What a user sees of the logos: the image as packed and the list of names.
 struct Held {
@@ -151,8 +148,8 @@ void LogoUndoTest::undoAndRedoGiveBackTheImage() {
   QFETCH(QString, step);
   Window w;
   QVERIFY(w.started);
-  w.Load({Sample("mark-1bit.pcx"), Sample("mark-24bit.bmp"), Sample("mark-photo.jpg"),
-          Sample("mark-alpha.png")});
+  w.Load({SamplePath("mark-1bit.pcx"), SamplePath("mark-24bit.bmp"), SamplePath("mark-photo.jpg"),
+          SamplePath("mark-alpha.png")});
   const Held before = w.Now();
   const std::string listingBefore = w.LastListing();
   QCOMPARE(before.names.size(), size_t(4));
@@ -169,10 +166,10 @@ void LogoUndoTest::undoAndRedoGiveBackTheImage() {
     QVERIFY(DropOn(list->viewport(), LogoList::RowDragData(3),
                    list->visualItemRect(list->topLevelItem(0)).center()));
   } else if (change == "drop") {
-    QVERIFY(DropOn(w.view().viewport(), FileDrag({QString::fromStdString(Sample("mark-4bit.bmp")),
-                                                  QString::fromStdString(Sample("mark-8bit.bmp"))})));
+    QVERIFY(DropOn(w.view().viewport(), FileDrag({QString::fromStdString(SamplePath("mark-4bit.bmp")),
+                                                  QString::fromStdString(SamplePath("mark-8bit.bmp"))})));
   } else if (change == "load") {
-    w.Load({Sample("mark-8bit.bmp")});
+    w.Load({SamplePath("mark-8bit.bmp")});
   } else {
     w.Load({});  // the dialog cancelled at once empties the list
   }
@@ -203,7 +200,7 @@ void LogoUndoTest::undoAndRedoGiveBackTheImage() {
 
 void LogoUndoTest::ctrlZTakesBackTheLatestChange() {
   Window w;
-  w.Load({Sample("mark-1bit.pcx"), Sample("mark-24bit.bmp")});
+  w.Load({SamplePath("mark-1bit.pcx"), SamplePath("mark-24bit.bmp")});
   const Held loaded = w.Now();
   w.Select(0);
   QTest::mouseClick(w.panel().removeButton(), Qt::LeftButton);
@@ -227,7 +224,7 @@ void LogoUndoTest::ctrlZTakesBackTheLatestChange() {
 
 void LogoUndoTest::editMenuNamesTheStepWhileThePanelIsShown() {
   Window w;
-  w.Load({Sample("mark-1bit.pcx"), Sample("mark-24bit.bmp")});
+  w.Load({SamplePath("mark-1bit.pcx"), SamplePath("mark-24bit.bmp")});
   QMenu* edit = w.frame().menus()[1];
   const auto texts = [edit] {
     QStringList items;
