@@ -78,9 +78,17 @@ struct Window {
   TerminalView& view() const { return app->view(); }
   LogosPanel& panel() const { return app->logosPanel(); }
   StationControl& station() const { return *view().station(); }
+  // Loads run on worker threads while the window goes on: each of these returns once the
+  // load has ended and the window has taken it in.
   void Load(std::vector<std::string> files) {
     chosen.assign(files.begin(), files.end());
     Trigger(CommandId::LoadImage);
+    QVERIFY(WaitForLoad());
+  }
+  bool WaitForLoad() {
+    const bool ended = QTest::qWaitFor([this] { return !station().loading(); }, 60000);
+    app->UpdateCommandStates();
+    return ended;
   }
   void Trigger(CommandId id) {
     app->UpdateCommandStates();
@@ -173,7 +181,7 @@ void LogoUndoTest::undoAndRedoGiveBackTheImage() {
   } else {
     w.Load({});  // the dialog cancelled at once empties the list
   }
-  w.app->UpdateCommandStates();
+  QVERIFY(w.WaitForLoad());  // a drop's load too
   const Held after = w.Now();
   const std::string listingAfter = w.LastListing();
   QVERIFY(after != before);
