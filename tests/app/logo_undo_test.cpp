@@ -4,15 +4,20 @@
 // listing of before, and Ctrl+Y the ones of after; Ctrl+Z takes back the latest change,
 // the log's paste or the list's step; the Edit menu names the step while the panel is
 // shown; a load still taking its files is one step once it ends; nothing is undone while a
-// download reads the image; Ctrl+Y is no longer typed, Ctrl+Shift+Y still is.
+// download reads the image; Ctrl+Y is no longer typed, Ctrl+Shift+Y still is. Loads that
+// run on the worker threads (a drop, a load cancelled part-way) are one step each, recorded
+// when they end; while one runs, Undo and the panel's edits wait, and the thumbnails of the
+// logos it brought are rendered once, however often undo and redo take them out and back.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -20,6 +25,8 @@
 
 #include "app/application.h"
 #include "app/gui_front_end.h"
+#include "app/kept_logos.h"
+#include "app/load_progress_strip.h"
 #include "app/logo_history.h"
 #include "app/logo_list.h"
 #include "app/logo_station_control.h"
@@ -32,6 +39,7 @@
 #include "support/dot_logos.h"
 #include "support/drops.h"
 #include "support/emulator_road.h"
+#include "support/image_fixtures.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -138,6 +146,8 @@ class LogoUndoTest : public QObject {
   void aLoadStillTakingItsFilesIsOneStepWhenItEnds();
   void nothingIsUndoneWhileADownloadReadsTheImage();
   void ctrlYIsRedoAndCtrlShiftYIsStillTyped();
+  void droppedPicturesAreOneStepOnceLoaded();
+  void aCancelledLoadIsOneStepAndUndoWaitsForItsEnd();
 };
 
 void LogoUndoTest::undoAndRedoGiveBackTheImage_data() {
@@ -327,6 +337,98 @@ void LogoUndoTest::ctrlYIsRedoAndCtrlShiftYIsStillTyped() {
   QTest::keyClick(&f.view(), Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(&f.view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(f.station->sent, std::string("\x19\x1a"));
+}
+
+void LogoUndoTest::droppedPicturesAreOneStepOnceLoaded() {
+  Window w;
+  QVERIFY(w.started);
+  const Held before = w.Now();
+  QVERIFY(before.names.empty());
+  const KeptLogos& kept = w.app->keptLogos();
+  QVERIFY(DropOn(w.view().viewport(),
+                 FileDrag({QString::fromStdString(SamplePath("mark-24bit.bmp")),
+                           QString::fromStdString(SamplePath("mark-photo.jpg")),
+                           QString::fromStdString(SamplePath("mark-alpha.png"))})));
+  QVERIFY(w.WaitForLoad());
+  const Held after = w.Now();
+  QCOMPARE(after.names,
+           (std::vector<std::string>{"mark-24bit.bmp", "mark-photo.jpg", "mark-alpha.png"}));
+  QCOMPARE(w.app->history().stack().count(), 1);
+  QCOMPARE(w.frame().action(CommandId::Undo)->text(), QStringLiteral("&Undo Drop Files\tCtrl+Z"));
+  w.panel().list()->grab();
+  QCOMPARE(kept.thumbnailsRendered(), 3);
+
+  w.Key(Qt::Key_Z);
+  QVERIFY(w.Now() == before);
+  QCOMPARE(w.panel().list()->topLevelItemCount(), 0);
+  w.Key(Qt::Key_Y);
+  const Held redone = w.Now();
+  QCOMPARE(redone.length, after.length);
+  QCOMPARE(redone.checksum, after.checksum);
+  QVERIFY(redone == after);
+  QCOMPARE(w.panel().list()->topLevelItemCount(), 3);
+  w.panel().list()->grab();
+  QCOMPARE(kept.thumbnailsRendered(), 3);  // the rows came back with what they had drawn
+}
+
+void LogoUndoTest::aCancelledLoadIsOneStepAndUndoWaitsForItsEnd() {
+  // Busy pictures enough that the workers, a few files ahead of the window at most, are
+  // still at it when the test looks; their folder outlives the window's loaders.
+  ScratchDir dir;
+  QStringList busy;
+  for (int i = 0; i < 40; ++i) {
+    const std::string path = dir.Path("busy" + std::to_string(i) + ".bmp");
+    WriteBytes(path, BusyBmp24(i % 5));
+    busy.append(QString::fromStdString(path));
+  }
+  Window w;
+  QVERIFY(w.started);
+  w.Load({SamplePath("mark-1bit.pcx"), SamplePath("mark-24bit.bmp"), SamplePath("mark-8bit.bmp")});
+  const Held loaded = w.Now();
+  QCOMPARE(loaded.names.size(), size_t(3));
+  const int steps = w.app->history().stack().count();
+  w.Select(1);
+  LogosPanel& panel = w.panel();
+  const auto open = [&] {
+    w.app->UpdateCommandStates();
+    return QList<bool>{w.frame().action(CommandId::Undo)->isEnabled(),
+                       w.frame().action(CommandId::LoadImage)->isEnabled(),
+                       panel.addButton()->isEnabled(), panel.removeButton()->isEnabled(),
+                       panel.upButton()->isEnabled(), panel.downButton()->isEnabled()};
+  };
+  QCOMPARE(open(), (QList<bool>{true, true, true, true, true, true}));
+
+  // The window takes the load's logos from its event loop: the test holds it at the third
+  // file, while the load is sure to run still.
+  QEventLoop atThird;
+  QObject::connect(&w.view(), &TerminalView::loadAdvanced, &atThird, [&] {
+    if (!w.station().loading() || w.station().loadProgress()->number >= 3) atThird.quit();
+  });
+  QTimer::singleShot(60000, &atThird, &QEventLoop::quit);
+  QVERIFY(DropOn(w.view().viewport(), FileDrag(busy)));
+  atThird.exec();
+  QVERIFY(w.station().loading());
+  QVERIFY(w.station().loadProgress()->number >= 3);
+  QCOMPARE(open(), (QList<bool>{false, false, false, false, false, false}));
+  // Undo asked for all the same, by its key and by the command: nothing moves.
+  w.Key(Qt::Key_Z);
+  w.app->OnEditUndo();
+  QVERIFY(w.station().loading());
+  QCOMPARE(w.Now().names, loaded.names);  // the image is the load's until it ends
+  QCOMPARE(w.app->history().stack().count(), steps);
+
+  const size_t taken = w.station().loadProgress()->number - 1;
+  panel.loadStrip()->cancelButton()->click();
+  QVERIFY(!w.station().loading());
+  w.app->UpdateCommandStates();
+  const Held cancelled = w.Now();
+  QCOMPARE(cancelled.names.size(), loaded.names.size() + taken);
+  QCOMPARE(w.app->history().stack().count(), steps + 1);
+  QCOMPARE(w.frame().action(CommandId::Undo)->text(), QStringLiteral("&Undo Drop Files\tCtrl+Z"));
+  w.Key(Qt::Key_Z);
+  QVERIFY(w.Now() == loaded);
+  w.Key(Qt::Key_Y);
+  QVERIFY(w.Now() == cancelled);
 }
 
 QTEST_MAIN(LogoUndoTest)
