@@ -55,7 +55,10 @@ struct Window {
     });
     app->InitInstance();
     const auto files = bench::WriteBusyLogoFiles(home.path().toStdString(), kLogos, kBlocksPerLogo);
-    app->view().station()->LoadFiles(files);
+    StationControl& station = *app->view().station();
+    station.LoadFiles(files);
+    // The files become logos on worker threads; the window takes them as they are ready.
+    while (station.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     app->UpdateCommandStates();
     Settle();
   }
