@@ -1,26 +1,9 @@
 #include "config/port_list.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <map>
-#include <set>
-
-#include "config/settings_store.h"
-#include "files/input_file.h"
 
 namespace lorvane {
 namespace {
-
-constexpr std::string_view kNumbersFileName = "TKFw_Download.ports";
-// 255 numbers with device paths of any sane length fit many times over; a file larger than
-// this is no numbers file of ours, and is neither read in part nor rewritten.
-constexpr size_t kLargestNumbersFile = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -45,112 +28,6 @@ std::optional<uint32_t> ParsePortName(std::string_view name) {
   return n;
 }
 
-namespace {
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view name = e->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// The first few bytes of a sysfs attribute (whose size fstat does not tell).
-std::string ReadSmallFile(const std::string& path, size_t limit) {
-  std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return text;
-  std::array<char, 4096> chunk;
-  ssize_t n;
-  while (text.size() < limit && (n = ::read(fd, chunk.data(), chunk.size())) > 0)
-    text.append(chunk.data(), size_t(n));
-  ::close(fd);
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
-
-// by-id link names by the tty name they point at ("ttyUSB0" -> "usb-Maker_Cable_1234-if00-port0").
-std::map<std::string, std::string> ByIdNames(const std::string& byIdFolder) {
-  std::map<std::string, std::string> names;
-  for (const std::string& link : FolderEntries(byIdFolder)) {
-    std::array<char, 4096> target{};
-    const ssize_t n =
-        ::readlink((byIdFolder + "/" + link).c_str(), target.data(), target.size() - 1);
-    if (n <= 0) continue;
-    std::string_view t(target.data(), size_t(n));
-    t = t.substr(t.rfind('/') == std::string_view::npos ? 0 : t.rfind('/') + 1);
-    names.emplace(std::string(t), link);  // the first name (in sorted order) wins
-  }
-  return names;
-}
-
-// The serial devices present, as the paths the list shows and the session opens.
-std::vector<std::string> PresentDevices(const PortListSources& src) {
-  const auto byId = ByIdNames(src.byIdFolder);
-  std::vector<std::string> paths;
-  for (const std::string& name : FolderEntries(src.sysClassTty)) {
-    const std::string base = src.sysClassTty + "/" + name;
-    if (!Exists(base + "/device")) continue;  // virtual consoles, ptmx, console
-    // A serial-core port reports its UART type; 0 means no UART answered at that address.
-    const std::string type(Trim(ReadSmallFile(base + "/type", 32)));
-    if (type == "0" || type == "0\n") continue;
-    const auto link = byId.find(name);
-    paths.push_back(link != byId.end() ? src.byIdFolder + "/" + link->second
-                                       : src.devFolder + "/" + name);
-  }
-  return paths;
-}
-
-std::string NumbersFileText(const std::map<uint32_t, std::string>& numbers) {
-  std::string text = "# Port numbers of the serial devices seen so far, one COMn=device a line.\n";
-  for (const auto& [number, path] : numbers)
-    text += "COM" + std::to_string(number) + "=" + path + "\n";
-  return text;
-}
-
-struct StoredNumbers {
-  std::map<uint32_t, std::string> numbers;
-  bool mayRewrite = false;  // read whole, or not there yet: a save loses nothing
-};
-
-// The numbers file, read whole. One that is there but cannot be read (not a regular file,
-// no permission, far too large) gives no numbers and must never be rewritten.
-StoredNumbers ReadNumbersFile(const std::string& path) {
-  StoredNumbers stored;
-  if (path.empty()) return stored;
-  WholeFile file = ReadWholeFile(path, kLargestNumbersFile);
-  stored.mayRewrite = file.failure == InputFailure::kNone || file.failure == InputFailure::kMissing;
-  std::replace(file.bytes.begin(), file.bytes.end(), '\n', ';');
-  for (auto& [number, device] : ParseSerialComm(file.bytes))
-    stored.numbers.emplace(number, std::move(device));
-  return stored;
-}
-
-uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored,
-                         const std::set<uint32_t>& more) {
-  for (uint32_t n = 1; n <= kHighestPortNumber; ++n)
-    if (!stored.contains(n) && !more.contains(n)) return n;
-  return 0;
-}
-
-ComPort MakePort(uint32_t number, std::string devicePath) {
-  ComPort port{number, std::move(devicePath), {}};
-  port.itemText = "COM" + std::to_string(number) + "  " + port.devicePath;
-  return port;
-}
-
-}  // namespace
-
 std::vector<std::pair<uint32_t, std::string>> ParseSerialComm(std::string_view text) {
   std::vector<std::pair<uint32_t, std::string>> entries;
   while (!text.empty()) {
@@ -166,52 +43,11 @@ std::vector<std::pair<uint32_t, std::string>> ParseSerialComm(std::string_view t
   return entries;
 }
 
-PortListSources DefaultPortListSources() {
-  PortListSources sources;
-  const std::string folder = SettingsFolder();
-  if (!folder.empty()) sources.numbersFile = folder + "/" + std::string(kNumbersFileName);
-  if (const char* env = std::getenv("LORVANE_SERIALCOMM")) sources.serialComm = env;
-  return sources;
-}
-
-std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
-  const auto extra = ParseSerialComm(sources.serialComm);
-  std::set<uint32_t> extraNumbers;
-  std::set<std::string> extraDevices;
-  for (const auto& [number, device] : extra) {
-    extraNumbers.insert(number);
-    extraDevices.insert(device);
-  }
-
-  StoredNumbers file = ReadNumbersFile(sources.numbersFile);
-  std::map<uint32_t, std::string>& stored = file.numbers;
-  std::map<uint32_t, std::string> listed;
-  bool numbered = false;
-  for (const std::string& device : PresentDevices(sources)) {
-    // A device the environment numbers takes that number for this run only: it gets no
-    // number of its own from it, so nothing of the environment reaches the file.
-    if (extraDevices.contains(device)) continue;
-    auto known = std::find_if(stored.begin(), stored.end(),
-                              [&](const auto& entry) { return entry.second == device; });
-    if (known == stored.end()) {
-      const uint32_t n = FirstFreeNumber(stored, extraNumbers);
-      if (n == 0) continue;  // all 255 numbers taken
-      known = stored.emplace(n, device).first;
-      numbered = true;
-    }
-    listed[known->first] = device;
-  }
-  if (numbered && file.mayRewrite)
-    WriteFileAtomically(sources.numbersFile, NumbersFileText(stored), nullptr);
-
-  // The environment's entries win: over a number, and over another number for the same device.
-  for (const auto& [number, device] : extra) {
-    std::erase_if(listed, [&dev = device](const auto& entry) { return entry.second == dev; });
-    listed[number] = device;
-  }
-  std::vector<ComPort> ports;
-  for (auto& [number, device] : listed) ports.push_back(MakePort(number, std::move(device)));
-  return ports;
+ComPort MakeComPort(uint32_t number, std::string devicePath, std::string shownDevice) {
+  ComPort port{number, std::move(devicePath), {}};
+  port.itemText = "COM" + std::to_string(number) + "  " +
+                  (shownDevice.empty() ? port.devicePath : shownDevice);
+  return port;
 }
 
 std::vector<ComPort> EnumerateComPorts() {

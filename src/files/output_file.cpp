@@ -74,6 +74,12 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+struct OutputFile::Existing {
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+};
+
 bool WriteAllTo(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -13,6 +13,12 @@
 // The temporary file is unnamed where the file system allows (O_TMPFILE) and gets a name
 // only when complete, so even SIGKILL leaves nothing behind; otherwise it is ".NAME.XXXXXX"
 // beside the target, removed when SIGINT or SIGTERM stops the program while it exists.
+//
+// On Windows (win32_output_file.cpp) the same promises hold with the Win32 calls: the
+// temporary file ".NAME.XXXXXX" is flushed (FlushFileBuffers) and takes the target's place
+// with ReplaceFileW, which keeps the old file's attributes and security, or MoveFileExW with
+// write-through for a new file; a link is followed to its final path; Ctrl+C or Ctrl+Break
+// removes the temporary file. Paths are UTF-8 and reach the system as UTF-16.
 
 #include <sys/types.h>
 #include <cstdint>
@@ -57,11 +63,7 @@ class OutputFile {
   bool usesUnnamedTemporary() const { return unnamed_; }
 
  private:
-  struct Existing {
-    mode_t mode;
-    uid_t owner;
-    gid_t group;
-  };
+  struct Existing;  // what a replaced file keeps: its permissions and owner
 
   void OpenInPlace(bool regular);
   void OpenTemporary(bool tryUnnamed, const std::optional<Existing>& existing);
