@@ -89,12 +89,12 @@ TEST(Win32OutputFile, ANewFileAppearsOnlyWhenComplete) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"new.pcx"});  // no temporary file left
 }
 
-TEST(Win32OutputFile, AReplacedFileKeepsItsOldBytesUntilTheCommitAndItsAttributes) {
+// ReplaceFileW also keeps the old file's attributes and security on Windows; Wine keeps
+// neither on a Unix file system, so that part is Windows' own and not looked at here.
+TEST(Win32OutputFile, AReplacedFileKeepsItsOldBytesUntilTheCommit) {
   ScratchDir dir;
   const std::string path = dir.Path("old.pcx");
   WriteBytes(path, AsBytes("old bytes"));
-  const std::wstring wide = WideFromUtf8(path);
-  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
   {
     OutputFile out(path);
     ASSERT_TRUE(out.Write(AsBytes("new")));
@@ -103,8 +103,7 @@ TEST(Win32OutputFile, AReplacedFileKeepsItsOldBytesUntilTheCommitAndItsAttribute
   EXPECT_EQ(ReadBytes(path).size(), 9u);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.pcx"});
   ASSERT_EQ(WriteFileWhole(path, AsBytes("new")), std::nullopt);
-  EXPECT_EQ(ReadBytes(path).size(), 3u);
-  EXPECT_TRUE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(ReadBytes(path), Bytes(AsBytes("new").begin(), AsBytes("new").end()));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.pcx"});
 }
 
