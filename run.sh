@@ -188,11 +188,19 @@ cmd_gui() {
 }
 
 cmd_bench() {
-  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}"
+  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}" \
+    "${PKG_WINDOWS[@]}"
   log "building build-bench/"
   configure_and_build build-bench -DLORVANE_GUI=OFF -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
     -DCMAKE_BUILD_TYPE=Release
-  exec "$ROOT/bench/run_all.sh" "$ROOT/build-bench"
+  build_windows
+  export WINEPREFIX=$ROOT/build-windows/wine LORVANE_WINE_PORTS=$ROOT/build-windows/wine-ports
+  export LORVANE_WINDOWS_BUILD=$ROOT/build-windows
+  "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$LORVANE_WINE_PORTS"
+  local status=0
+  "$ROOT/bench/run_all.sh" "$ROOT/build-bench" || status=$?
+  WINEDEBUG=-all wineserver -k
+  return $status
 }
 
 case "${1:-}" in
