@@ -50,19 +50,7 @@ if not same:
     sys.exit(1)
 EOF
 
-# Busy pictures: eight 576 x 400 noise bitmaps, about 29 KB of logo each.
-python3 - "$work" <<'EOF'
-import random, struct, sys
-random.seed(5)
-for i in range(8):
-    w, h = 576, 400
-    stride = (w * 3 + 3) // 4 * 4
-    rows = b"".join(bytes(random.getrandbits(8) for _ in range(w * 3)) + b"\0" * (stride - w * 3)
-                    for _ in range(h))
-    header = b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54) + struct.pack(
-        "<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    open(f"{sys.argv[1]}/busy-{i}.bmp", "wb").write(header + rows)
-EOF
+"$(dirname "$0")/../scripts/windows/noise_bitmaps.py" "$work" 8 5
 
 python3 - "$cli" "$exe" "$sim" "$work" "$LORVANE_WINE_PORTS/com25" <<'EOF'
 import glob, os, re, subprocess, sys, threading, time

@@ -19,6 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# printf and friends are mingw-w64's own, which take %zu and %llu as on Linux; GCC checks
+# format strings against Microsoft's runtime all the same, so that check is off. GCC 12 also
+# sees overlapping copies in libstdc++'s string concatenation that are not there.
+set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -Wno-format")
+set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -Wno-format -Wno-restrict")
 # Windows 7 and later: CancelIoEx, wide-character file calls, SetFileInformationByHandle.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
 

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
+#include "config/trim.h"
+
 namespace lorvane {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 std::optional<uint32_t> ParsePortName(std::string_view name) {
   if (name.size() < 4 || name.size() > 6) return std::nullopt;
@@ -36,8 +27,8 @@ std::vector<std::pair<uint32_t, std::string>> ParseSerialComm(std::string_view t
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     const size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
-    const auto number = ParsePortName(Trim(entry.substr(0, eq)));
-    const std::string_view path = Trim(entry.substr(eq + 1));
+    const auto number = ParsePortName(TrimBlanks(entry.substr(0, eq)));
+    const std::string_view path = TrimBlanks(entry.substr(eq + 1));
     if (number && !path.empty()) entries.emplace_back(*number, std::string(path));
   }
   return entries;

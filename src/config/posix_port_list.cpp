@@ -15,6 +15,7 @@
 #include <set>
 
 #include "config/settings_store.h"
+#include "config/trim.h"
 #include "files/input_file.h"
 
 namespace lorvane {
@@ -24,14 +25,6 @@ constexpr std::string_view kNumbersFileName = "TKFw_Download.ports";
 // 255 numbers with device paths of any sane length fit many times over; a file larger than
 // this is no numbers file of ours, and is neither read in part nor rewritten.
 constexpr size_t kLargestNumbersFile = 1 << 20;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
@@ -88,7 +81,7 @@ std::vector<std::string> PresentDevices(const PortListSources& src) {
     const std::string base = src.sysClassTty + "/" + name;
     if (!Exists(base + "/device")) continue;  // virtual consoles, ptmx, console
     // A serial-core port reports its UART type; 0 means no UART answered at that address.
-    const std::string type(Trim(ReadSmallFile(base + "/type", 32)));
+    const std::string type(TrimBlanks(ReadSmallFile(base + "/type", 32)));
     if (type == "0" || type == "0\n") continue;
     const auto link = byId.find(name);
     paths.push_back(link != byId.end() ? src.byIdFolder + "/" + link->second

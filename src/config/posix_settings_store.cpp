@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/setting_writes.h"
+#include "config/trim.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 
@@ -34,13 +35,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // "Software\TarvikSystems\TKFw_Download\SERIAL" gives "SERIAL"; anything outside our key
 // path, or a name that cannot stand in a section header, gives nothing.
 std::optional<std::string> SectionOfSubkey(std::string_view subkeyPath) {
@@ -50,18 +44,18 @@ std::optional<std::string> SectionOfSubkey(std::string_view subkeyPath) {
     return std::nullopt;
   const std::string_view section = subkeyPath.substr(prefix);
   if (section.find_first_of("\\[]\r\n") != std::string_view::npos) return std::nullopt;
-  if (Trim(section) != section) return std::nullopt;
+  if (TrimBlanks(section) != section) return std::nullopt;
   return std::string(section);
 }
 
 bool ValidValueName(std::string_view name) {
-  return !name.empty() && Trim(name) == name && name.front() != '[' && name.front() != ';' &&
+  return !name.empty() && TrimBlanks(name) == name && name.front() != '[' && name.front() != ';' &&
          name.front() != '#' && name.find_first_of("=\r\n") == std::string_view::npos;
 }
 
 // A decimal number of at most 32 bits, nothing else on the line but blanks.
 std::optional<uint32_t> ParseValue(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty() || text.size() > 10) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
@@ -98,7 +92,7 @@ class IniDocument {
     if (s == nullptr) return std::nullopt;
     for (const std::string& line : s->lines) {
       const size_t eq = line.find('=');
-      if (IsEntry(line) && EqualNoCase(Trim(std::string_view(line).substr(0, eq)), name))
+      if (IsEntry(line) && EqualNoCase(TrimBlanks(std::string_view(line).substr(0, eq)), name))
         return std::string_view(line).substr(eq + 1);
     }
     return std::nullopt;
@@ -111,7 +105,7 @@ class IniDocument {
       // A blank line before a new section, as a person would write it.
       auto& before = sections_.back().lines;
       if (sections_.size() > 1 || !before.empty())
-        if (before.empty() || !Trim(before.back()).empty()) before.emplace_back();
+        if (before.empty() || !TrimBlanks(before.back()).empty()) before.emplace_back();
       std::string header(1, '[');
       header.append(section).push_back(']');
       sections_.push_back({std::move(header), std::string(section), {}});
@@ -119,14 +113,14 @@ class IniDocument {
     }
     for (std::string& line : s->lines) {
       if (IsEntry(line) &&
-          EqualNoCase(Trim(std::string_view(line).substr(0, line.find('='))), name)) {
+          EqualNoCase(TrimBlanks(std::string_view(line).substr(0, line.find('='))), name)) {
         line = entry;
         return;
       }
     }
     // After the section's last non-blank line, so a blank line between sections stays.
     auto at = s->lines.end();
-    while (at != s->lines.begin() && Trim(*(at - 1)).empty()) --at;
+    while (at != s->lines.begin() && TrimBlanks(*(at - 1)).empty()) --at;
     s->lines.insert(at, entry);
   }
 
@@ -147,12 +141,12 @@ class IniDocument {
   };
 
   static std::optional<std::string> HeaderName(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
-    return std::string(Trim(line.substr(1, line.size() - 2)));
+    return std::string(TrimBlanks(line.substr(1, line.size() - 2)));
   }
   static bool IsEntry(std::string_view line) {
-    const std::string_view t = Trim(line);
+    const std::string_view t = TrimBlanks(line);
     return !t.empty() && t.front() != ';' && t.front() != '#' &&
            t.find('=') != std::string_view::npos;
   }

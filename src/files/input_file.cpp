@@ -41,12 +41,6 @@ InputFile::InputFile(const std::string& path) {
   size_ = static_cast<uint64_t>(st.st_size);
 }
 
-void InputFile::Refuse(InputFailure failure, std::string reason) {
-  fd_.reset();
-  failure_ = failure;
-  reason_ = std::move(reason);
-}
-
 size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
   if (!fd_ || offset >= size_) return 0;
   const size_t wanted = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - offset));

@@ -7,6 +7,12 @@
 
 namespace lorvane {
 
+void InputFile::Refuse(InputFailure failure, std::string reason) {
+  fd_.reset();
+  failure_ = failure;
+  reason_ = std::move(reason);
+}
+
 bool ByteSource::ReadExactly(uint64_t offset, std::span<uint8_t> out) const {
   while (!out.empty()) {
     const size_t n = ReadAt(offset, out);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,15 +169,6 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<std::string> OutputFile::Commit() {
-  assert(!committed_ && "an output file is committed once");
-  if (failed_ || !fd_) return error_;
-  std::optional<std::string> failure = inPlace_ ? CommitInPlace() : CommitReplacement();
-  if (failure) return failure;
-  committed_ = true;
-  return std::nullopt;
-}
-
 std::optional<std::string> OutputFile::CommitInPlace() {
   // A device or a FIFO takes the bytes as they come; only a regular file has a length to set
   // and a disk to reach.
@@ -248,13 +238,6 @@ std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
   }
   Fail("cannot create a file in", folder_, errno);
   return error_;
-}
-
-std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
-  OutputFile file(path);
-  if (!file.isOpen()) return file.error();
-  if (!file.Write(bytes)) return file.error();
-  return file.Commit();
 }
 
 }  // namespace lorvane

@@ -81,12 +81,6 @@ InputFile::InputFile(const std::string& path) {
   size_ = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 }
 
-void InputFile::Refuse(InputFailure failure, std::string reason) {
-  fd_.reset();
-  failure_ = failure;
-  reason_ = std::move(reason);
-}
-
 size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
   if (!fd_ || offset >= size_) return 0;
   const uint64_t wanted = std::min<uint64_t>({out.size(), size_ - offset, 1u << 30});

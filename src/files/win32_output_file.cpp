@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
@@ -188,15 +187,6 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<std::string> OutputFile::Commit() {
-  assert(!committed_ && "an output file is committed once");
-  if (failed_ || !fd_) return error_;
-  std::optional<std::string> failure = inPlace_ ? CommitInPlace() : CommitReplacement();
-  if (failure) return failure;
-  committed_ = true;
-  return std::nullopt;
-}
-
 std::optional<std::string> OutputFile::CommitInPlace() {
   // A device or a pipe takes the bytes as they come; only a disk file has a length to set.
   if (regularInPlace_) {
@@ -234,13 +224,6 @@ std::optional<std::string> OutputFile::CommitReplacement() {
   temporary_.clear();
   guard_.reset();
   return std::nullopt;
-}
-
-std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
-  OutputFile file(path);
-  if (!file.isOpen()) return file.error();
-  if (!file.Write(bytes)) return file.error();
-  return file.Commit();
 }
 
 }  // namespace lorvane

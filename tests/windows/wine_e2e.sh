@@ -118,18 +118,7 @@ same() {
 # ---- pictures: the samples and a few busy ones larger than a pseudo-terminal holds ----
 mkdir -p "$work/pictures" "$work/config"
 cp "$root"/samples/* "$work/pictures/"
-python3 - "$work/pictures" <<'EOF'
-import random, struct, sys
-random.seed(19)
-for i in range(3):
-    w, h = 576, 400
-    stride = (w * 3 + 3) // 4 * 4
-    rows = b"".join(bytes(random.getrandbits(8) for _ in range(w * 3)) + b"\0" * (stride - w * 3)
-                    for _ in range(h))
-    header = b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54) + struct.pack(
-        "<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    open(f"{sys.argv[1]}/busy-{i}.bmp", "wb").write(header + rows)
-EOF
+"$root/scripts/windows/noise_bitmaps.py" "$work/pictures" 3 19
 samples=("$work"/pictures/mark-*)
 busy=("$work"/pictures/busy-*)
 
