@@ -154,6 +154,7 @@ fi
 # ---- refusals: the same message and exit status ----
 mkdir -p "$work/folder"
 printf 'not a picture' >"$work/pictures/text.bmp"
+head -c 5000000 /dev/zero >"$work/pictures/big.pcx"
 refusals=(
   "no-command|"
   "unknown-command|frobnicate"
@@ -161,6 +162,7 @@ refusals=(
   "convert-missing|convert $work/nothere.png $work/out.pcx"
   "convert-folder|convert $work/folder $work/out.pcx"
   "convert-not-a-picture|convert $work/pictures/text.bmp $work/out.pcx"
+  "convert-too-large|convert $work/pictures/big.pcx $work/out.pcx"
   "convert-bad-width|convert $work/pictures/mark-24bit.bmp $work/out.pcx --width 0"
   "pack-refused-file|pack -o $work/refused.bin $work/pictures/mark-1bit.pcx $work/folder"
   "download-no-files|download COM20"
