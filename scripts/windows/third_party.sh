@@ -30,15 +30,13 @@ configure_install() {
 
 # The unpacked Debian source package NAME (its patches applied), fetched with apt-get source.
 debian_source() {
-  local package=$1 dir
-  dir=$(find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$package*" 2>/dev/null | head -n1)
-  if [ -z "$dir" ]; then
+  local package=$1
+  if ! find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" 2>/dev/null | grep -q .; then
     mkdir -p "$work/src"
     (cd "$work/src" && apt-get source -qq "$package" >/dev/null 2>&1) ||
       { echo "apt-get source $package failed: is a deb-src entry configured?" >&2; exit 1; }
-    dir=$(find "$work/src" -maxdepth 1 -mindepth 1 -type d | grep -i "/${package%1.6}" | head -n1)
   fi
-  echo "$dir"
+  find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -n1
 }
 
 build_once() {
