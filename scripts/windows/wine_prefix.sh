@@ -9,8 +9,8 @@
 # Afterwards a wineserver keeps running for the prefix (every Wine start is then quick);
 # `WINEPREFIX=PREFIX wineserver -k` ends it.
 set -euo pipefail
-prefix=$1
-ports=$2
+prefix=$(realpath -m "$1")  # Wine takes only an absolute prefix
+ports=$(realpath -m "$2")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$ports"
