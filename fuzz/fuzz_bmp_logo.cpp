@@ -1,5 +1,6 @@
-// Bitmap reader and logo converter over arbitrary file bytes: every file is either refused
-// or becomes a PCX logo that fits its buffer and says the picture's size.
+// Bitmap reader, fit and logo converter over arbitrary file bytes: every file is either
+// refused or becomes a PCX logo that fits its buffer and says the picture's size; a picture
+// wider than the paper is also fitted, as --width does, and then always makes a logo.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -8,6 +9,24 @@
 #include "imaging/download_image.h"
 #include "imaging/logo_converter.h"
 #include "imaging/pcx_writer.h"
+#include "imaging/picture_fit.h"
+
+namespace {
+
+constexpr uint32_t kFuzzPaperDots = 48;
+
+// The picture fitted to the paper: refused as the fit refuses it, or a logo as wide as the
+// paper.
+void FitToThePaper(const lorvane::CBaseImage& image, std::vector<uint8_t>& out) {
+  lorvane::Result<lorvane::DecodedPicture> fitted =
+      lorvane::FitPicture(image.header(), image.pixels(), kFuzzPaperDots);
+  if (!fitted.ok()) return;
+  const lorvane::DibHeader& h = fitted.value().header;
+  if (h.width != int32_t(kFuzzPaperDots)) std::abort();
+  if (!lorvane::ConvertToLogo(h, fitted.value().pixels, out).ok()) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorvane::CBaseImage image;
@@ -16,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (image.pixels().size() != lorvane::DibRowStride(h.width, h.bitCount) * uint64_t(h.height))
     std::abort();
   static std::vector<uint8_t> out(lorvane::kAreaSize);  // one logo buffer for every run
+  if (lorvane::NeedsFitting(h.width, kFuzzPaperDots)) FitToThePaper(image, out);
   lorvane::Result<size_t> logo = lorvane::ConvertToLogo(h, image.pixels(), out);
   if (!logo.ok()) return 0;
   const size_t n = logo.value();

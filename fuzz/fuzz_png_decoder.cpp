@@ -1,6 +1,8 @@
 // PNG reader (and the fit, the converter and the render after it) over arbitrary file bytes,
 // read through a memory stream exactly as from a file: every file is either refused or
 // becomes a picture whose rows are all there, and then a logo whose dots can be drawn.
+// Pictures of every size the reader takes go on to the fit (two seeds are above a
+// megapixel).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,26 +19,12 @@
 
 namespace {
 
-// Pictures above a megapixel are skipped: the reader takes them (up to 16 MB of rows), but
-// a mutated header that claims one makes every run slow, and the checks they would exercise
-// are the same as for smaller ones.
-constexpr uint64_t kLargestFuzzedPixels = 1 << 20;
 constexpr uint32_t kFuzzPaperDots = 48;
-
-// Width × height from the IHDR chunk that must follow the signature; 0 when there is none.
-uint64_t PeekPixels(const uint8_t* data, size_t size) {
-  if (size < 24) return 0;
-  const auto be32 = [&](size_t at) {
-    return uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 | uint64_t(data[at + 2]) << 8 |
-           data[at + 3];
-  };
-  return be32(16) * be32(20);
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || PeekPixels(data, size) > kLargestFuzzedPixels) return 0;
+  if (size == 0) return 0;
   lorvane::Result<lorvane::DecodedPicture> decoded =
       lorvane::DecodePng(lorvane::MemorySource({data, size}));
   if (!decoded.ok()) return 0;
@@ -44,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t stride = lorvane::DibRowStride(picture.header.width, 24);
   if (picture.pixels.size() != stride * uint64_t(picture.header.height)) std::abort();
   if (picture.pixels.size() > lorvane::kDecodedPixelLimit) std::abort();
+  if (picture.header.width > lorvane::kMaxPictureSide ||
+      picture.header.height > lorvane::kMaxPictureSide)
+    std::abort();
 
   // Pictures wider than the paper are fitted; a fitted picture always makes a logo.
   const bool fit = lorvane::NeedsFitting(picture.header.width, kFuzzPaperDots);

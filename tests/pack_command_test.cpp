@@ -187,5 +187,30 @@ TEST_F(PackCommand, UsageErrors) {
   EXPECT_NE(help.out.find("Usage: lorvane-cli pack"), std::string::npos);
 }
 
+// Wrong usage says what is wrong before the help, as convert does.
+TEST_F(PackCommand, UsageErrorsSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string why;
+  };
+  const Case cases[] = {
+      {{"pack", "--width", "0", "mark.pcx"},
+       "--width takes a number of dots from 1 to 65536, not '0'"},
+      {{"pack", "mark.pcx", "--width"}, "--width needs a number of dots"},
+      {{"pack", "--bogus", "mark.pcx"}, "unknown option '--bogus'"},
+      {{"pack", "mark.pcx", "-o"}, "-o needs IMAGE.bin"},
+      {{"pack", "-o", "a.bin", "-o", "b.bin", "mark.pcx"}, "-o is given twice"},
+      {{"pack", "-o", "a.bin"}, "give one FILE or more"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunCliIn(dir_, c.args);
+    EXPECT_EQ(o.status, 2) << c.why;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.substr(0, o.err.find("Usage:")), "lorvane-cli pack: " + c.why + "\n\n");
+    EXPECT_NE(o.err.find("Usage: lorvane-cli pack"), std::string::npos) << c.why;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("a.bin")));
+}
+
 }  // namespace
 }  // namespace lorvane

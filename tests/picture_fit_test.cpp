@@ -8,6 +8,8 @@
 
 #include <set>
 
+#include "imaging/download_image.h"
+#include "imaging/logo_file.h"
 #include "imaging/pcx_reader.h"
 #include "support/image_fixtures.h"
 
@@ -184,6 +186,68 @@ TEST(PictureFit, RefusesWhatTheConverterRefuses) {
   Result<DecodedPicture> large = FitPicture(oneBit, bits, 576);
   ASSERT_FALSE(large.ok());
   EXPECT_EQ(large.error().text, "the picture is too large to scale (3000 x 1865 pixels)");
+}
+
+// The fit takes no picture that could not be a logo as it is: a side over 65536 is refused
+// from the header alone, before the resizer sets up for it, as it is without fitting.
+TEST(PictureFit, HoldsEveryPictureToTheLogoSidesBeforeScaling) {
+  struct Case {
+    int32_t width, height;
+    uint16_t bits;
+    const char* refusal;  // null: fittable
+  };
+  const Case cases[] = {
+      {3'000'000, 1, 24,
+       "the picture is 3000000 x 1 pixels; a logo is at most 65536 on either side"},
+      {65537, 2, 1, "the picture is 65537 x 2 pixels; a logo is at most 65536 on either side"},
+      {600, 65537, 8, "the picture is 600 x 65537 pixels; a logo is at most 65536 on either side"},
+      {65536, 1, 24, nullptr},
+      {600, 65536, 24, nullptr},
+  };
+  for (const Case& c : cases) {
+    DibHeader header;
+    header.width = c.width;
+    header.height = c.height;
+    header.bitCount = c.bits;
+    const Result<Done> fittable = CheckFittablePicture(header);
+    EXPECT_EQ(fittable.ok(), c.refusal == nullptr) << c.width << " x " << c.height;
+    if (c.refusal && !fittable.ok()) {
+      EXPECT_EQ(fittable.error().text, c.refusal);
+    }
+  }
+}
+
+// A bitmap file too wide for a logo gives the same refusal with a paper width as without.
+TEST(PictureFit, AFileTooWideForALogoIsRefusedAlikeWithAndWithoutAPaperWidth) {
+  ScratchDir dir;
+  BmpLayout layout;
+  layout.width = 70000;
+  layout.height = 1;
+  layout.bitCount = 1;
+  layout.table = {RgbQuad{0, 0, 0, 0}, RgbQuad{255, 255, 255, 0}};
+  layout.rowsTopDown = {Bytes(70000 / 8, 0x0F)};
+  WriteBytes(dir.Path("wide.bmp"), testing_support::BuildBmp(layout));
+  Bytes staging(kAreaSize);
+  const Result<size_t> plain = MakeLogoFromFile(dir.Path("wide.bmp"), staging);
+  const Result<size_t> fitted = MakeLogoFromFile(dir.Path("wide.bmp"), staging, 384);
+  ASSERT_FALSE(plain.ok());
+  ASSERT_FALSE(fitted.ok());
+  EXPECT_EQ(fitted.error().text, plain.error().text);
+  EXPECT_EQ(plain.error().text,
+            "the picture is 70000 x 1 pixels; a logo is at most 65536 on either side");
+}
+
+// The scaled picture is held to a logo's limits before any scaling, so a picture whose
+// fitted logo no slot could take is refused from its header, before its pixels are looked at.
+TEST(PictureFit, RefusesFromTheHeaderAFittedPictureNoLogoCouldTake) {
+  DibHeader header;
+  header.width = 40000;
+  header.height = 1000;
+  header.bitCount = 24;
+  const Result<DecodedPicture> fitted = FitPicture(header, {}, 39999);
+  ASSERT_FALSE(fitted.ok());
+  EXPECT_EQ(fitted.error().text,
+            "its one-bit raster takes 5000000 bytes, more than the 4456448 a logo may take");
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "imaging/download_image.h"
 #include "imaging/image_error.h"
 #include "imaging/logo_file.h"
+#include "support/cli_run.h"
 #include "support/image_fixtures.h"
 
 namespace lorvane {
@@ -329,6 +332,182 @@ INSTANTIATE_TEST_SUITE_P(
                 Because("the picture is 70000 x 1 pixels; a logo is at most 65536 on either side"),
                 ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- work and memory bounded by the picture ----
+
+// A file in memory that counts what is read of it.
+class CountingSource : public ByteSource {
+ public:
+  explicit CountingSource(const Bytes& bytes) : file_(bytes) {}
+  uint64_t size() const override { return file_.size(); }
+  size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
+    largestRequest = std::max<uint64_t>(largestRequest, out.size());
+    const size_t n = file_.ReadAt(offset, out);
+    bytesRead += n;
+    return n;
+  }
+  mutable uint64_t bytesRead = 0;
+  mutable uint64_t largestRequest = 0;  // a reader's buffer is at least this large
+
+ private:
+  MemorySource file_;
+};
+
+// The data of the first chunk of `type`.
+Bytes ChunkData(const Bytes& png, std::string_view type) {
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t length =
+        size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    if (std::string_view(reinterpret_cast<const char*>(&png[at + 4]), 4) == type)
+      return Bytes(png.begin() + long(at + 8), png.begin() + long(at + 8 + length));
+    at += 12 + length;
+  }
+  ADD_FAILURE() << "no " << type << " chunk";
+  return {};
+}
+
+// The same file whose compressed image data goes on for `extra` bytes after the last row's
+// (stored, so the file grows by as much). libpng takes such data as surplus, not as an error.
+Bytes WithDataPastTheLastRow(const Bytes& png, size_t extra) {
+  const Bytes compressed = ChunkData(png, "IDAT");  // one chunk in files this small
+  Bytes rows(1 << 20);
+  uLongf rowsSize = rows.size();
+  EXPECT_EQ(uncompress(rows.data(), &rowsSize, compressed.data(), compressed.size()), Z_OK);
+  rows.resize(rowsSize);
+  rows.resize(rows.size() + extra, 0x5A);
+  uLongf size = compressBound(rows.size());
+  Bytes stored(size);
+  EXPECT_EQ(compress2(stored.data(), &size, rows.data(), rows.size(), Z_NO_COMPRESSION), Z_OK);
+  stored.resize(size);
+  return WithPngChunk(png, "IDAT", stored);
+}
+
+class DataPastTheLastRow : public testing::TestWithParam<TransparencyCase> {};
+
+// However long the compressed data goes on after the last row, reading stops about there:
+// the picture is the same, and what is read is bounded by the picture, not by the file.
+TEST_P(DataPastTheLastRow, IsNotRead) {
+  const TransparencyCase& c = GetParam();
+  const Bytes clean = PngBytes(kWidth, kHeight, c.form, c.pixels, c.alpha);
+  const Bytes padded = WithDataPastTheLastRow(clean, 1 << 20);
+  CountingSource file(padded);
+  Result<DecodedPicture> decoded = DecodePng(file);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().text;
+  EXPECT_EQ(decoded.value().pixels, Picture24(kWidth, kHeight, c.expected).pixels);
+  EXPECT_LT(file.bytesRead, clean.size() + 64 * 1024) << "of a file of " << padded.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DataPastTheLastRow,
+    testing::Values(
+        TransparencyCase{"opaque", Form(PNG_COLOR_TYPE_RGB, 8), Colourful, nullptr, Colourful},
+        TransparencyCase{"transparent", Form(PNG_COLOR_TYPE_GRAY_ALPHA, 16), GreyLevels(8), Patchy,
+                         LaidOnWhite(GreyLevels(8), Patchy)},
+        // 23 rows: the last is not in the last pass
+        TransparencyCase{"interlaced_transparent", Form(PNG_COLOR_TYPE_RGB_ALPHA, 8, true),
+                         Colourful, Patchy, LaidOnWhite(Colourful, Patchy)},
+        TransparencyCase{"interlaced_palette", Form(PNG_COLOR_TYPE_PALETTE, 8, true),
+                         FewColours(40), Patchy, LaidOnWhite(FewColours(40), Patchy)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngReader, AFileCutShortAfterDataPastItsLastRowIsStillRefused) {
+  const Bytes padded = WithDataPastTheLastRow(GoodPng(), 1 << 20);
+  for (const size_t cut : {size_t{12}, size_t{4}, size_t{100'000}}) {
+    Result<DecodedPicture> decoded = Decode(Cut(padded, padded.size() - cut));
+    ASSERT_FALSE(decoded.ok()) << cut;
+    EXPECT_EQ(decoded.error().text,
+              "cannot decode it as a PNG file (the file ends before the picture does)")
+        << cut;
+  }
+}
+
+// The file with a chunk of `type` holding `data` right after its header chunk.
+Bytes WithChunkAfterHeader(const Bytes& png, std::string_view type, const Bytes& data) {
+  constexpr size_t kHeaderEnd = 8 + 12 + 13;  // the signature and IHDR
+  Bytes chunk(12 + data.size(), 0);
+  for (int i = 0; i < 4; ++i) chunk[i] = uint8_t(data.size() >> (24 - 8 * i));
+  std::copy(type.begin(), type.end(), chunk.begin() + 4);
+  std::copy(data.begin(), data.end(), chunk.begin() + 8);
+  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(4 + data.size()));
+  for (int i = 0; i < 4; ++i) chunk[8 + data.size() + i] = uint8_t(crc >> (24 - 8 * i));
+  Bytes out(png.begin(), png.begin() + kHeaderEnd);
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  out.insert(out.end(), png.begin() + kHeaderEnd, png.end());
+  return out;
+}
+
+Bytes Text(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// Chunks that only describe the file are skipped as they are read: one that claims eight
+// megabytes in a file of a hundred bytes never gets a buffer of its claim, and a real one
+// leaves the picture as it was.
+TEST(PngReader, ChunksThatDescribeTheFileAreSkippedUnheld) {
+  const Bytes calibration =
+      Text(std::string("counts\0\0\0\0\0\0\0\0\xFF\0\x02m\0"
+                       "0\0"
+                       "1",
+                       22));
+  const Bytes scale =
+      Text(std::string("\x01"
+                       "0.5\0"
+                       "0.25",
+                       9));
+  for (const auto& [type, data] : {std::pair{"pCAL", calibration}, std::pair{"sCAL", scale}}) {
+    Bytes claim = Cut(GoodPng(), 8 + 12 + 13);
+    const Bytes header{0x00, 0x7A, 0x11, 0x00};  // 7,999,744 bytes, under libpng's chunk limit
+    claim.insert(claim.end(), header.begin(), header.end());
+    claim.insert(claim.end(), type, type + 4);
+    claim.resize(claim.size() + 80, 'x');
+    CountingSource claimed(claim);
+    Result<DecodedPicture> refused = DecodePng(claimed);
+    ASSERT_FALSE(refused.ok()) << type;
+    EXPECT_EQ(refused.error().text,
+              "cannot decode it as a PNG file (the file ends before the picture does)");
+    EXPECT_LE(claimed.largestRequest, 64u * 1024) << type << " in a file of " << claim.size();
+
+    Result<DecodedPicture> real = Decode(WithChunkAfterHeader(GoodPng(), type, data));
+    ASSERT_TRUE(real.ok()) << type << ": " << real.error().text;
+    EXPECT_EQ(real.value().pixels, Decode(GoodPng()).value().pixels) << type;
+  }
+}
+
+// Too large is said as such on the command line, with the sizes; the message box stays the
+// one a JPEG file too large shows.
+TEST(PngReader, APictureTooLargeIsRefusedAsTooLargeOnTheCommandLine) {
+  struct Case {
+    const char* name;
+    std::function<Bytes()> file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"decoded_rows_over_the_limit",
+       [] {
+         return PngBytes(3000, 1865, Form(PNG_COLOR_TYPE_GRAY, 1), [](int, int) { return Rgb{}; });
+       },
+       "the picture is too large: 3000 x 1865 pixels need more than the 16777215 bytes a "
+       "decoded PNG file may take"},
+      {"header_over_tiny_pixels",
+       [] { return WithPngChunk(GoodPng(), "IHDR", Ihdr(60000, 60000, 8, 6)); },
+       "the picture is too large: 60000 x 60000 pixels need more than the 16777215 bytes a "
+       "decoded PNG file may take"},
+      {"wider_than_libpng_takes_by_default",
+       [] { return WithPngChunk(GoodPng(), "IHDR", Ihdr(8'000'000, 1, 1, 0)); },
+       "the picture is 8000000 x 1 pixels; a logo is at most 65536 on either side"},
+      {"taller_than_a_logo", [] { return WithPngChunk(GoodPng(), "IHDR", Ihdr(1, 100'000, 8, 0)); },
+       "the picture is 1 x 100000 pixels; a logo is at most 65536 on either side"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir.Path("big.png"), c.file());
+    const testing_support::CliOutcome o =
+        testing_support::RunCliIn(dir, {"convert", "big.png", "out.pcx"});
+    EXPECT_EQ(o.status, 1) << c.name;
+    EXPECT_EQ(o.err, "Cannot load big.png: " + c.line + "\n") << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.pcx")));
+}
 
 }  // namespace
 }  // namespace lorvane

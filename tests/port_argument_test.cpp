@@ -139,6 +139,18 @@ TEST(SamePort, IsFoundThroughLinksAndThePortList) {
             "");
 }
 
+// A COMn and the --device path it stands for are refused naming both, as they were given.
+TEST(SamePort, IsNamedAsTheArgumentsGaveIt) {
+  PseudoTerminal printer;
+  const std::vector<ComPort> list{{3, printer.devicePath(), ""}};
+  const PortTarget com = ResolvePort({3, {}}, list);
+  const PortTarget device = ResolvePort({std::nullopt, printer.devicePath()}, list);
+  EXPECT_EQ(device.name(), "COM3") << "the log calls the device by its number";
+  EXPECT_EQ(SamePortTwice({com, device}),
+            "COM3 and " + printer.devicePath() + " are the same port");
+  EXPECT_EQ(SamePortTwice({device, com}), printer.devicePath() + " and COM3 are the same port");
+}
+
 class ApplyPort : public ::testing::Test {
  protected:
   ScopedConfigHome home;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace lorvane::cli {
@@ -48,6 +50,27 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"empty_joined_value", {"--stall-limit="}, OptionTaken::kBad, std::nullopt},
         LimitCase{"another_option", {"--print"}, OptionTaken::kNo, std::nullopt}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// A refused value is named, with the range the option takes.
+TEST(StallLimitOption, RefusalNamesTheRange) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--stall-limit", "1e9"},
+       "--stall-limit takes seconds from 0 (no limit) up to 1000000, not '1e9'"},
+      {{"--stall-limit=-1"},
+       "--stall-limit takes seconds from 0 (no limit) up to 1000000, not '-1'"},
+      {{"--stall-limit", "soon"},
+       "--stall-limit takes seconds from 0 (no limit) up to 1000000, not 'soon'"},
+      {{"--stall-limit"},
+       "--stall-limit needs a number of seconds, from 0 (no limit) up to 1000000"},
+  };
+  for (const auto& [args, message] : cases) {
+    size_t i = 0;
+    std::chrono::milliseconds limit = kDefaultStallLimit;
+    std::string error;
+    EXPECT_EQ(ReadStallLimit(args, i, limit, error), OptionTaken::kBad) << message;
+    EXPECT_EQ(error, message);
+  }
+}
 
 }  // namespace
 }  // namespace lorvane::cli

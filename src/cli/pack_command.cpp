@@ -33,28 +33,34 @@ struct PackOptions {
   std::optional<uint32_t> width;
 };
 
-// Nothing when the arguments are wrong.
-std::optional<PackOptions> ParsePackArgs(Args args) {
+// Nothing, with `error` set, when the arguments are wrong.
+std::optional<PackOptions> ParsePackArgs(Args args, std::string& error) {
   PackOptions options;
-  std::string error;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (const OptionTaken width = TakeWidthOption(args, i, options.width, error);
         width != OptionTaken::kNo) {
       if (width == OptionTaken::kBad) return std::nullopt;
     } else if (a == "-o") {
-      if (i + 1 >= args.size() || options.imagePath) return std::nullopt;
+      if (i + 1 >= args.size() || options.imagePath) {
+        error = options.imagePath ? "-o is given twice" : "-o needs IMAGE.bin";
+        return std::nullopt;
+      }
       options.imagePath = args[++i];
     } else if (a == "--") {
       options.files.insert(options.files.end(), args.begin() + i + 1, args.end());
       break;
     } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option '" + a + "'";
       return std::nullopt;
     } else {
       options.files.push_back(a);
     }
   }
-  if (options.files.empty()) return std::nullopt;
+  if (options.files.empty()) {
+    error = "give one FILE or more";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -65,11 +71,9 @@ int RunPack(Args args) {
     PrintHelpWithWidth(stdout, kPackHelp);
     return 0;
   }
-  const std::optional<PackOptions> options = ParsePackArgs(args);
-  if (!options) {
-    PrintHelpWithWidth(stderr, kPackHelp);
-    return 2;
-  }
+  std::string error;
+  const std::optional<PackOptions> options = ParsePackArgs(args, error);
+  if (!options) return UsageError("pack", error, kPackHelp);
   CliFrontEnd front;
   front.QueueImageFiles(options->files);
   DownloadImage image;

@@ -54,11 +54,12 @@ std::string PortTarget::name() const {
 
 PortTarget ResolvePort(const PortArgument& port, const std::vector<ComPort>& list) {
   if (port.portNumber) {
-    return {port.portNumber, DevicePathOfPort(list, *port.portNumber).value_or(""), {}};
+    return {
+        port.portNumber, DevicePathOfPort(list, *port.portNumber).value_or(""), {}, NameOf(port)};
   }
   if (const auto number = PortNumberOfDevice(list, port.devicePath))
-    return {uint8_t(*number), port.devicePath, {}};
-  return {std::nullopt, port.devicePath, port.devicePath};
+    return {uint8_t(*number), port.devicePath, {}, NameOf(port)};
+  return {std::nullopt, port.devicePath, port.devicePath, NameOf(port)};
 }
 
 void ApplyPortTarget(const PortTarget& target, PortSession& session) {
@@ -73,7 +74,7 @@ std::string SamePortTwice(const std::vector<PortTarget>& targets) {
           targets[i].devicePath.empty()
               ? targets[i].portNumber == targets[j].portNumber
               : DeviceIdentity(targets[i].devicePath) == DeviceIdentity(targets[j].devicePath);
-      if (same) return targets[j].name() + " and " + targets[i].name() + " are the same port";
+      if (same) return targets[j].argument + " and " + targets[i].argument + " are the same port";
     }
   }
   return {};

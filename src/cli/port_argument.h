@@ -37,6 +37,7 @@ struct PortTarget {
   std::optional<uint8_t> portNumber;  // the COMn the log calls it, when it has one
   std::string devicePath;             // what the session opens; empty: COMn not in the list
   std::string shownAs;                // its name in the log when it has no COMn
+  std::string argument;               // as the command line named it: "COM3", or the path
   // "COM3", or the device path: as the log names the port.
   std::string name() const;
 };
@@ -45,7 +46,7 @@ PortTarget ResolvePort(const PortArgument& port, const std::vector<ComPort>& lis
 void ApplyPortTarget(const PortTarget& target, PortSession& session);
 
 // "A and B are the same port" when two targets open one device (a link and its target, a
-// COMn and its device), else empty.
+// COMn and its device), each named as the command line gave it; else empty.
 std::string SamePortTwice(const std::vector<PortTarget>& targets);
 
 // Points the session at the port. COMn: the settings' port number, opened through the port

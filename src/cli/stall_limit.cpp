@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/option_value.h"
@@ -27,13 +28,19 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
 }  // namespace
 
 OptionTaken ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
-                          std::string& error) {
+                           std::string& error) {
   const OptionValue option = ReadOptionValue(args, i, kStallLimitOption);
   if (option.used == 0) return OptionTaken::kNo;
-  const std::optional<std::chrono::milliseconds> value =
-      option.text ? ParseSeconds(*option.text) : std::nullopt;
+  const std::string range =
+      "from 0 (no limit) up to " + std::to_string(int64_t(kLongestLimitSeconds));
+  if (!option.text) {
+    error = std::string(kStallLimitOption) + " needs a number of seconds, " + range;
+    return OptionTaken::kBad;
+  }
+  const std::optional<std::chrono::milliseconds> value = ParseSeconds(*option.text);
   if (!value) {
-    error = std::string(kStallLimitOption) + " needs a number of seconds (0: no limit)";
+    error = std::string(kStallLimitOption) + " takes seconds " + range + ", not '" +
+            std::string(*option.text) + "'";
     return OptionTaken::kBad;
   }
   limit = *value;

@@ -16,9 +16,9 @@ inline constexpr std::chrono::milliseconds kDefaultStallLimit{30'000};
 inline constexpr std::string_view kStallLimitOption = "--stall-limit";
 
 // When args[i] is --stall-limit, reads its value into `limit` and moves `i` onto the value.
-// kBad, with `error` set (a line for standard error), when the value is missing or no
-// number of seconds from 0 up.
+// kBad, with `error` set (a line for standard error that names the range), when the value
+// is missing or no number of seconds from 0 up to 1,000,000.
 OptionTaken ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
-                          std::string& error);
+                           std::string& error);
 
 }  // namespace lorvane::cli

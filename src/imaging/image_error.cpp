@@ -43,9 +43,14 @@ UserMessage MessageFor(const ImageError& error, std::string_view rawName) {
   if (!error.isReason) {
     UserMessage message{error.text, error.caption, error.warningIcon, {}};
     if (!error.detail.empty()) {
-      message.oneLine.append("Cannot load ").append(fileName).append(": ").append(error.text);
-      message.oneLine.append(" (").append(error.caption.empty() ? "" : error.caption + ": ");
-      message.oneLine.append(error.detail).append(")");
+      message.oneLine.append("Cannot load ").append(fileName).append(": ");
+      if (error.detailAlone) {
+        message.oneLine.append(error.detail);
+      } else {
+        message.oneLine.append(error.text).append(" (");
+        message.oneLine.append(error.caption.empty() ? "" : error.caption + ": ");
+        message.oneLine.append(error.detail).append(")");
+      }
     }
     return message;
   }

@@ -27,6 +27,9 @@ struct ImageError {
   // For a whole message whose box leaves the cause to its caption ("Out of memory!"): the
   // cause in words, which the one-line form of the message adds.
   std::string detail;
+  // The one-line form gives `detail` alone, without the box's text and caption: for a box
+  // kept as it always was whose words, printed on a line, would say something else.
+  bool detailAlone = false;
 
   static ImageError Message(std::string text, std::string caption = {}, bool icon = true,
                             std::string detail = {}) {
@@ -51,7 +54,7 @@ std::string PrintableName(std::string_view name);
 // The message box for `error` about the file called `fileName` (its name without folders,
 // shown printable).
 // With a detail, its one-line form names the file too: "Cannot load NAME: TEXT (CAPTION:
-// DETAIL)".
+// DETAIL)", or "Cannot load NAME: DETAIL" when the detail stands alone.
 UserMessage MessageFor(const ImageError& error, std::string_view fileName);
 
 // The line that shows a decoder's `warning` about the file called `fileName` (printable):

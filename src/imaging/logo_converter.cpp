@@ -34,12 +34,17 @@ void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
 
 }  // namespace
 
+Result<Done> CheckPictureSides(int64_t width, int64_t height) {
+  if (width > kMaxPictureSide || height > kMaxPictureSide)
+    return ImageError::Reason(
+        FormatText("the picture is %lld x %lld pixels; a logo is at most %d on either side",
+                   static_cast<long long>(width), static_cast<long long>(height), kMaxPictureSide));
+  return Done{};
+}
+
 Result<Done> CheckLogoPicture(const DibHeader& header) {
   if (auto refused = CheckDepthAndPixels(header); !refused.ok()) return refused;
-  if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
-    return ImageError::Reason(
-        FormatText("the picture is %d x %d pixels; a logo is at most %d on either side",
-                   header.width, header.height, kMaxPictureSide));
+  if (auto refused = CheckPictureSides(header.width, header.height); !refused.ok()) return refused;
   const uint64_t rasterBytes = PcxRowStride(header.width) * uint64_t(header.height);
   if (rasterBytes > kAreaSize)
     return ImageError::Reason(

@@ -22,6 +22,10 @@ namespace lorvane {
 // this before they take a buffer for the pixels.
 Result<Done> CheckLogoPicture(const DibHeader& header);
 
+// Refuses a picture with a side over 65536, which no logo can have, however it is fitted:
+// "the picture is W x H pixels; a logo is at most 65536 on either side".
+Result<Done> CheckPictureSides(int64_t width, int64_t height);
+
 // Writes the whole PCX file into `out` and returns its size (128 bytes or more).
 // Refuses, writing nothing useful, every picture that CheckLogoPicture refuses, `pixels`
 // shorter than its rows, and a PCX file larger than the 4,456,448 bytes a logo may take (or

@@ -6,12 +6,15 @@
 #include <stb_image_resize.h>
 
 #include "imaging/dib_rows.h"
+#include "imaging/logo_converter.h"
 
 namespace lorvane {
 
 namespace {
 
 constexpr int kBgrChannels = 3;
+// Strides go to the resizer as int: no side over the logo's limit is ever given to it.
+static_assert(DibRowStride(kMaxPictureSide, 24) <= INT_MAX);
 
 // The picture as 24-bit rows: its own rows when it has 24 bits, else expanded into `store`
 // (CheckFittablePicture has held the expanded rows to the decoders' limit).
@@ -36,8 +39,9 @@ int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots) {
 
 Result<Done> CheckFittablePicture(const DibHeader& header) {
   if (auto refused = CheckDepthAndPixels(header); !refused.ok()) return refused;
-  if (DibRowStride(header.width, 24) > INT_MAX)
-    return ImageError::Reason("the picture is too wide to scale");
+  // The resizer's set-up grows with the width (and its time with width times paper), so a
+  // picture no logo could have is refused here as it is unfitted, not scaled first.
+  if (auto refused = CheckPictureSides(header.width, header.height); !refused.ok()) return refused;
   if (header.bitCount != 24 && !DecodedPictureFits(uint64_t(header.width), uint64_t(header.height)))
     return ImageError::Reason(FormatText("the picture is too large to scale (%d x %d pixels)",
                                          header.width, header.height));
@@ -47,16 +51,18 @@ Result<Done> CheckFittablePicture(const DibHeader& header) {
 Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
                                   uint32_t dots) {
   if (Result<Done> fittable = CheckFittablePicture(header); !fittable.ok()) return fittable.error();
+  DecodedPicture fitted;
+  fitted.header.width = int32_t(dots);
+  fitted.header.height = FittedHeight(header.width, header.height, dots);
+  fitted.header.bitCount = 24;
+  // A scaled picture that no logo could take is refused before it is made.
+  if (Result<Done> logo = CheckLogoPicture(fitted.header); !logo.ok()) return logo.error();
   if (DibRowStride(header.width, header.bitCount) * uint64_t(header.height) > pixels.size())
     return ImageError::Reason("the pixel data is shorter than the picture");
   const uint64_t stride = DibRowStride(header.width, 24);
 
   std::vector<uint8_t> expanded;
   const uint8_t* source = RowsOf24Bits(header, pixels, *FindDepth(header.bitCount), expanded);
-  DecodedPicture fitted;
-  fitted.header.width = int32_t(dots);
-  fitted.header.height = FittedHeight(header.width, header.height, dots);
-  fitted.header.bitCount = 24;
   const uint64_t fittedStride = DibRowStride(dots, 24);
   fitted.pixels.assign(fittedStride * uint64_t(fitted.header.height), 0);
   // Bottom-up rows in, bottom-up rows out: the filter is the same both ways up.

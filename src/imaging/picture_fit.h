@@ -28,12 +28,14 @@ inline constexpr bool NeedsFitting(int64_t width, uint32_t dots) {
 int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots);
 
 // Refuses, from its header alone, a picture that FitPicture cannot scale: a depth the
-// converter does not take (with the converter's message), no pixels, rows too wide for the
-// resizer, and fewer than 24 bits whose expanded rows would pass the decoders' limit.
+// converter does not take (with the converter's message), no pixels, a side over 65536 (as
+// the converter refuses it unfitted), and fewer than 24 bits whose expanded rows would pass
+// the decoders' limit.
 Result<Done> CheckFittablePicture(const DibHeader& header);
 
 // Scales the picture (of any depth the converter takes) to `dots` wide, as a 24-bit picture.
-// Refuses what CheckFittablePicture refuses and a picture with fewer pixel bytes than its
+// Refuses what CheckFittablePicture refuses, a scaled picture that no logo could take (the
+// converter's refusal, from the sizes alone), and a picture with fewer pixel bytes than its
 // rows.
 Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
                                   uint32_t dots);

@@ -16,9 +16,12 @@
 namespace lorvane {
 
 // Decodes the PNG file read through `file` from its start. Refuses a file that is not a PNG
-// file, that libpng finds broken or truncated (the reason carries libpng's own words), and a
-// picture too large for the decoders' limit ("Out of memory!", caption "Image Size Error!"),
-// checked before any pixel is decoded.
+// file, that libpng finds broken or truncated (the reason carries libpng's own words), a
+// picture with a side over 65536 (as the converter does), and a picture too large for the
+// decoders' limit ("Out of memory!", caption "Image Size Error!"; on one line, "the picture
+// is too large" with its sizes), both from its header before libpng reads on. Compressed
+// data that goes on past the last row is read no further than a little way: the rest of the
+// file is only checked to end as a PNG file does.
 Result<DecodedPicture> DecodePng(const ByteSource& file);
 
 // One sample of a colour laid on white paper with `alpha` (0 transparent … 255 opaque).
