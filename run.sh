@@ -122,7 +122,7 @@ windows_tests() {
   log "lorvane-cli.exe under Wine against the Linux build and the emulated printer"
   "$ROOT/tests/windows/wine_e2e.sh" "$ROOT/build" "$ROOT/build-windows" \
     "$ROOT/build-windows/wine-ports" || status=1
-  wineserver -k
+  wineserver -k >/dev/null 2>&1  # it lists its objects as it goes
   return $status
 }
 
@@ -199,7 +199,7 @@ cmd_bench() {
   "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$LORVANE_WINE_PORTS"
   local status=0
   "$ROOT/bench/run_all.sh" "$ROOT/build-bench" || status=$?
-  WINEDEBUG=-all wineserver -k
+  WINEDEBUG=-all wineserver -k >/dev/null 2>&1
   return $status
 }
 
