@@ -191,7 +191,8 @@ cmd_bench() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}" \
     "${PKG_WINDOWS[@]}"
   log "building build-bench/"
-  configure_and_build build-bench -DLORVANE_GUI=OFF -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
+  # The window too: one benchmark loads pictures in it.
+  configure_and_build build-bench -DLORVANE_GUI=ON -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
     -DCMAKE_BUILD_TYPE=Release
   build_windows
   export WINEPREFIX=$ROOT/build-windows/wine LORVANE_WINE_PORTS=$ROOT/build-windows/wine-ports

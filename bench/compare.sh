@@ -9,9 +9,13 @@
 #   ours-png    lorvane-cli convert IN.png OUT.pcx
 #   im-png      ImageMagick on IN.png, as for the JPEG
 #   ours-fit    lorvane-cli convert IN.png OUT.pcx --width 576 (fitted to 80 mm paper)
-# Prints the median wall time and peak memory (/usr/bin/time) of each, the ratios, and, with
-# valgrind, the instructions that the PNG conversions take with and without fitting (the
-# same on any machine).
+#   ours-jfit   lorvane-cli convert IN.jpg OUT.pcx --width 576 (decoded reduced, then fitted)
+# Prints the median wall time, the median processor time (user + system: what a busy
+# machine changes least) and the peak memory (/usr/bin/time) of each, the ratios, and, with
+# valgrind, the instructions of the JPEG conversion beside the floor's, with and without
+# fitting, and of the PNG conversion with and without fitting (the same on any machine).
+# Last, how far the JPEG decoded reduced for the paper strays from the full decode fitted to
+# it, in grey levels before dithering (the imaging benchmark, on this photograph).
 #   bench/compare.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -39,16 +43,17 @@ declare -A cmd=(
   [ours-png]="'$cli' convert '$png' '$work/ours-png.pcx'"
   [im-png]="convert-im6.q16 '$png' -dither FloydSteinberg -monochrome '$work/im-png.pcx'"
   [ours-fit]="'$cli' convert '$png' '$work/ours-fit.pcx' --width 576"
+  [ours-jfit]="'$cli' convert '$in' '$work/ours-jfit.pcx' --width 576"
 )
-order=(ours im netpbm floor ours-png im-png ours-fit)
+order=(ours im netpbm floor ours-png im-png ours-fit ours-jfit)
 
-# run NAME: appends "seconds kilobytes" to $work/NAME.runs
+# run NAME: appends "microseconds kilobytes cpu-microseconds" to $work/NAME.runs
 run() {
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$work/$1.rss" bash -c "${cmd[$1]}"
+  /usr/bin/time -f '%M %U %S' -o "$work/$1.rss" bash -c "${cmd[$1]}"
   end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 )) $(cat "$work/$1.rss")" >> "$work/$1.runs"
+  echo "$(( (end - start) / 1000 )) $(awk '{ printf "%d %d", $1, ($2 + $3) * 1e6 }' "$work/$1.rss")" >> "$work/$1.runs"
 }
 
 for name in "${order[@]}"; do run "$name"; : > "$work/$name.runs"; done  # warm-up round
@@ -57,25 +62,29 @@ for ((i = 0; i < rounds; i++)); do
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-declare -A t m
+declare -A t m c
 for name in "${order[@]}"; do
   t[$name]=$(cut -d' ' -f1 "$work/$name.runs" | median)
   m[$name]=$(cut -d' ' -f2 "$work/$name.runs" | sort -n | tail -1)
+  c[$name]=$(cut -d' ' -f3 "$work/$name.runs" | median)
 done
 
-printf '\n3000 x 1864 photograph (JPEG %d KB, PNG %d KB), %d rounds; median wall time and peak resident memory\n' \
+printf '\n3000 x 1864 photograph (JPEG %d KB, PNG %d KB), %d rounds; median wall and processor time, peak resident memory\n' \
   "$(( $(stat -c %s "$in") / 1024 ))" "$(( $(stat -c %s "$png") / 1024 ))" "$rounds"
-printf '  %-8s %10s %10s\n' tool ms "peak MB"
+printf '  %-9s %10s %10s %10s\n' tool "wall ms" "cpu ms" "peak MB"
 for name in "${order[@]}"; do
-  awk -v n="$name" -v us="${t[$name]}" -v kb="${m[$name]}" 'BEGIN { printf "  %-8s %10.1f %10.1f\n", n, us / 1000, kb / 1024 }'
+  awk -v n="$name" -v us="${t[$name]}" -v cpu="${c[$name]}" -v kb="${m[$name]}" \
+    'BEGIN { printf "  %-9s %10.1f %10.1f %10.1f\n", n, us / 1000, cpu / 1000, kb / 1024 }'
 done
 awk -v o="${t[ours]}" -v i="${t[im]}" -v p="${t[netpbm]}" -v f="${t[floor]}" -v mem="${m[ours]}" \
     -v op="${t[ours-png]}" -v ip="${t[im-png]}" -v of="${t[ours-fit]}" -v memp="${m[ours-png]}" \
-    -v memf="${m[ours-fit]}" 'BEGIN {
+    -v memf="${m[ours-fit]}" -v oj="${t[ours-jfit]}" -v memj="${m[ours-jfit]}" \
+    -v co="${c[ours]}" -v cf="${c[floor]}" -v coj="${c[ours-jfit]}" 'BEGIN {
   printf "\n  JPEG: ours / ImageMagick       %.3f   (target <= 0.25)\n", o / i
   printf "  JPEG: ours / netpbm            %.3f\n", o / p
-  printf "  JPEG: ours / djpeg floor       %.3f   (target <= 1.5)\n", o / f
-  printf "  JPEG: ours peak memory         %.1f MB (target < 48 MB)\n", mem / 1024
+  printf "  JPEG: ours / djpeg floor       %.3f wall, %.3f cpu   (target <= 1.25)\n", o / f, co / cf
+  printf "  JPEG: ours peak memory         %.1f MB (target <= 48 MB)\n", mem / 1024
+  printf "  JPEG: fitted to 576 / full     %.3f wall, %.3f cpu   (target <= 0.35), peak %.1f MB\n", oj / o, coj / co, memj / 1024
   printf "  PNG:  ours / ImageMagick       %.3f   (target <= 0.25)\n", op / ip
   printf "  PNG:  ours peak memory         %.1f MB (target <= 48 MB)\n", memp / 1024
   printf "  PNG:  fitting to 576 adds      %+.1f %% (target <= +20 %%), peak %.1f MB\n", (of - op) * 100 / op, memf / 1024
@@ -87,9 +96,18 @@ if command -v valgrind >/dev/null; then
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" 2>&1 >/dev/null |
       awk '/Collected :/ { print $4 }'
   }
+  jpeg=$(instructions "$cli" convert "$in" "$work/cg-jpeg.pcx")
+  floor=$(instructions djpeg -colors 128 -bmp -outfile "$work/cg-floor.bmp" "$in")
+  jfit=$(instructions "$cli" convert "$in" "$work/cg-jfit.pcx" --width 576)
   plain=$(instructions "$cli" convert "$png" "$work/cg-plain.pcx")
   fitted=$(instructions "$cli" convert "$png" "$work/cg-fit.pcx" --width 576)
-  awk -v p="$plain" -v f="$fitted" 'BEGIN {
-    printf "\n  callgrind: PNG convert %.0f M instructions, with --width 576 %.0f M (%+.1f %%)\n", p / 1e6, f / 1e6, (f - p) * 100 / p
+  awk -v j="$jpeg" -v fl="$floor" -v jf="$jfit" -v p="$plain" -v f="$fitted" 'BEGIN {
+    printf "\n  callgrind: JPEG convert %.0f M instructions, djpeg floor %.0f M: %.3f (target <= 1.25)\n", j / 1e6, fl / 1e6, j / fl
+    printf "  callgrind: JPEG with --width 576 %.0f M: %.3f of the full convert (target <= 0.35)\n", jf / 1e6, jf / j
+    printf "  callgrind: PNG convert %.0f M instructions, with --width 576 %.0f M (%+.1f %%)\n", p / 1e6, f / 1e6, (f - p) * 100 / p
   }'
 fi
+
+printf '\n  JPEG decoded reduced for the paper, against the full decode fitted to it (grey levels):\n'
+LORVANE_BENCH_JPEG=$in "$build/bench/imaging_bench" --benchmark_filter=ReducedJpegGreyDifference 2>/dev/null |
+  awk '/^BM_/ { print "    " $0 }'

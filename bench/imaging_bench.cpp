@@ -1,6 +1,9 @@
-// The logo converter on a 3000 × 1864 picture of 24 bits, and JPEG and PNG decoding plus
-// conversion of the same picture (the largest a decoder takes), with and without fitting it
-// to 576 dots (80 mm paper) first.
+// The logo converter on a 3000 × 1864 picture of 24 bits and of 8 (a 128-colour table, as a
+// JPEG file gives it), and JPEG and PNG decoding plus conversion of the same picture (the
+// largest a decoder takes), with and without fitting it to 576 dots (80 mm paper) first.
+// Also how far a JPEG decoded reduced for the paper strays from the full decode fitted to
+// it: the ditherer's grey levels of both, compared dot by dot (mean and largest
+// difference); LORVANE_BENCH_JPEG=FILE measures FILE instead of the built-in photograph.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,9 +19,11 @@
 #include <png.h>
 
 #include "imaging/dib_header.h"
+#include "imaging/dither.h"
 #include "imaging/download_image.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/logo_converter.h"
+#include "imaging/logo_file.h"
 #include "imaging/picture_fit.h"
 #include "imaging/png_reader.h"
 
@@ -67,13 +72,26 @@ const Picture& BenchPicture() {
   return picture;
 }
 
+// A fresh temporary file name ending in `ending` (as the logo road wants it), removed when
+// the benchmarks end.
+std::string TemporaryFile(const std::string& ending) {
+  static std::vector<std::string> made;
+  std::string name = "/tmp/lorvane-bench-XXXXXX" + ending;
+  const int fd = mkstemps(name.data(), int(ending.size()));
+  if (fd >= 0) close(fd);
+  if (made.empty())
+    std::atexit([] {
+      for (const std::string& f : made) std::remove(f.c_str());
+    });
+  made.push_back(name);
+  return name;
+}
+
 // The same picture as a JPEG of quality 90, written once to a temporary file.
 const std::string& BenchJpeg() {
   static const std::string path = [] {
-    char name[] = "/tmp/lorvane-bench-XXXXXX";
-    const int fd = mkstemp(name);
-    close(fd);
-    std::FILE* file = std::fopen(name, "wb");
+    const std::string name = TemporaryFile(".jpg");
+    std::FILE* file = std::fopen(name.c_str(), "wb");
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -96,7 +114,7 @@ const std::string& BenchJpeg() {
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     std::fclose(file);
-    return std::string(name);
+    return name;
   }();
   return path;
 }
@@ -104,9 +122,7 @@ const std::string& BenchJpeg() {
 // The same picture as a 24-bit PNG (libpng's default compression), written once.
 const std::string& BenchPng() {
   static const std::string path = [] {
-    char name[] = "/tmp/lorvane-bench-XXXXXX";
-    const int fd = mkstemp(name);
-    close(fd);
+    const std::string name = TemporaryFile(".png");
     const Picture& p = BenchPicture();
     const uint64_t stride = lorvane::DibRowStride(kWidth, 24);
     std::vector<uint8_t> rgb(size_t(kWidth) * 3 * kHeight);
@@ -123,8 +139,8 @@ const std::string& BenchPng() {
     image.width = kWidth;
     image.height = kHeight;
     image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, name, 0, rgb.data(), 0, nullptr);
-    return std::string(name);
+    png_image_write_to_file(&image, name.c_str(), 0, rgb.data(), 0, nullptr);
+    return name;
   }();
   return path;
 }
@@ -133,8 +149,8 @@ lorvane::Result<lorvane::DecodedPicture> DecodePngFile(const std::string& path) 
   return lorvane::DecodePng(lorvane::InputFile(path));
 }
 
-void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
-  const Picture& p = BenchPicture();
+// Converts the picture once an iteration.
+void ConvertEachIteration(benchmark::State& state, const Picture& p) {
   std::vector<uint8_t> out(lorvane::kAreaSize);
   for (auto _ : state) {
     lorvane::Result<size_t> n = lorvane::ConvertToLogo(p.header, p.pixels, out);
@@ -143,7 +159,39 @@ void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
+
+// The same picture as 8-bit indices into a table of 128 colours, the form the JPEG decoder
+// gives the converter.
+const Picture& IndexedBenchPicture() {
+  static const Picture indexed = [] {
+    const Picture& p = BenchPicture();
+    Picture q;
+    q.header = p.header;
+    q.header.bitCount = 8;
+    for (int i = 0; i < 128; ++i)  // 4 x 8 x 4 levels of red, green and blue
+      q.header.colorTable[size_t(i)] = {uint8_t((i % 4) * 85), uint8_t((i / 4 % 8) * 36),
+                                        uint8_t((i / 32) * 85), 0};
+    const uint64_t from = lorvane::DibRowStride(kWidth, 24), to = lorvane::DibRowStride(kWidth, 8);
+    q.pixels.assign(to * kHeight, 0);
+    for (uint64_t y = 0; y < kHeight; ++y)
+      for (uint64_t x = 0; x < kWidth; ++x) {
+        const uint8_t* bgr = p.pixels.data() + y * from + 3 * x;
+        q.pixels[y * to + x] = uint8_t(bgr[0] / 64 + 4 * (bgr[1] / 32) + 32 * (bgr[2] / 64));
+      }
+    return q;
+  }();
+  return indexed;
+}
+
+void BM_ConvertToLogo_3000x1864_24bit(benchmark::State& state) {
+  ConvertEachIteration(state, BenchPicture());
+}
 BENCHMARK(BM_ConvertToLogo_3000x1864_24bit)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertToLogo_3000x1864_8bit(benchmark::State& state) {
+  ConvertEachIteration(state, IndexedBenchPicture());
+}
+BENCHMARK(BM_ConvertToLogo_3000x1864_8bit)->Unit(benchmark::kMillisecond);
 
 // Decodes the file with `decode`, fits the picture to `fitDots` when that is not 0, and
 // converts it, once an iteration: the road of lorvane-cli convert after the file is open.
@@ -176,6 +224,86 @@ void BM_DecodeJpegAndConvert_3000x1864(benchmark::State& state) {
   DecodeFitAndConvert(state, lorvane::DecodeJpegFile, BenchJpeg(), 0);
 }
 BENCHMARK(BM_DecodeJpegAndConvert_3000x1864)->Unit(benchmark::kMillisecond);
+
+// The JPEG file's logo as lorvane-cli convert makes it (colour-map indices dithered straight
+// into the raster), as it is and fitted to the paper (decoded reduced, then fitted).
+void BM_JpegLogo_3000x1864(benchmark::State& state) {
+  const std::string& path = BenchJpeg();
+  const auto dots = uint32_t(state.range(0));
+  std::vector<uint8_t> staging(lorvane::kAreaSize);
+  for (auto _ : state) {
+    lorvane::Result<size_t> n = lorvane::MakeLogoFromFile(path, staging, dots);
+    if (!n.ok()) {
+      state.SkipWithError("refused");
+      break;
+    }
+    benchmark::DoNotOptimize(staging.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_JpegLogo_3000x1864)
+    ->ArgName("fit")
+    ->Arg(0)
+    ->Arg(576)
+    ->Arg(384)
+    ->Unit(benchmark::kMillisecond);
+
+// The ditherer's grey levels of a fitted picture, dot by dot.
+std::vector<uint8_t> GreyLevels(const lorvane::DecodedPicture& p) {
+  lorvane::CDither dither;
+  const uint64_t stride = lorvane::DibRowStride(p.header.width, 24);
+  std::vector<uint8_t> levels(uint64_t(p.header.width) * uint64_t(p.header.height));
+  for (uint64_t j = 0; j < uint64_t(p.header.height); ++j)
+    dither.GreyOfBgr(p.pixels.data() + j * stride, p.header.width,
+                     levels.data() + j * uint64_t(p.header.width));
+  return levels;
+}
+
+// Not a speed: the mean and the largest difference, in grey levels before dithering,
+// between the reduced decode fitted to the paper and the full decode fitted to it.
+void BM_ReducedJpegGreyDifference(benchmark::State& state) {
+  const char* chosen = std::getenv("LORVANE_BENCH_JPEG");
+  const std::string path = chosen ? chosen : BenchJpeg();
+  const auto dots = uint32_t(state.range(0));
+  for (auto _ : state) {
+    lorvane::Result<lorvane::DecodedPicture> full = lorvane::DecodeJpegFile(path);
+    if (!full.ok()) {
+      state.SkipWithError("decoding failed");
+      break;
+    }
+    lorvane::Result<lorvane::DecodedPicture> fullFitted =
+        lorvane::FitPicture(full.value().header, full.value().pixels, dots);
+    lorvane::Result<lorvane::DecodedPicture> reduced =
+        lorvane::DecodeJpegForLogo(lorvane::InputFile(path), dots);
+    if (!fullFitted.ok() || !reduced.ok()) {
+      state.SkipWithError("fitting failed");
+      break;
+    }
+    const std::vector<uint8_t> a = GreyLevels(fullFitted.value());
+    const std::vector<uint8_t> b = GreyLevels(reduced.value());
+    if (a.size() != b.size()) {
+      state.SkipWithError("the two fitted pictures differ in size");
+      break;
+    }
+    double sum = 0;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const int d = std::abs(int(a[i]) - int(b[i]));
+      sum += d;
+      largest = std::max(largest, d);
+    }
+    state.counters["eighths"] =
+        lorvane::JpegScaleEighths(uint64_t(full.value().header.width), dots);
+    state.counters["mean_grey_diff"] = sum / double(a.size());
+    state.counters["max_grey_diff"] = largest;
+  }
+}
+BENCHMARK(BM_ReducedJpegGreyDifference)
+    ->ArgName("fit")
+    ->Arg(576)
+    ->Arg(384)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegOnly_3000x1864(benchmark::State& state) {
   const std::string& path = BenchJpeg();

@@ -9,8 +9,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 printf '\n=== image conversion: ConvertToLogo, JPEG and PNG decoding, fitting, on 3000 x 1864 pictures\n'
 "$build/bench/imaging_bench"
 
-printf '\n=== lorvane-cli convert (JPEG, PNG, PNG fitted to 576 dots) beside ImageMagick, netpbm and the libjpeg floor\n'
+printf '\n=== lorvane-cli convert (JPEG and PNG, each as it is and fitted to 576 dots) beside ImageMagick, netpbm and the libjpeg floor\n'
 "$here/compare.sh" "$build"
+
+printf '\n=== sixty 3000 x 1864 photographs: pack when they fill the area; the load fitted to 384 dots\n'
+"$build/bench/load_bench"
+
+if [ -x "$build/bench/window_load_bench" ]; then
+  printf '\n=== the window loading sixty 3000 x 1864 photographs dropped on it (Fit on, 384 dots)\n'
+  QT_QPA_PLATFORM=offscreen "$build/bench/window_load_bench"
+fi
 
 printf '\n=== download of the full image to the emulated printer (the throttled run takes ~7 min)\n'
 "$build/bench/download_bench"

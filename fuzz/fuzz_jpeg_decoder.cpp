@@ -1,5 +1,6 @@
 // JPEG decoder (and the converter after it) over arbitrary file bytes, read through the
-// same byte source as a file.
+// same byte source as a file: as blue-green-red rows, and as a logo takes it (indices,
+// reduced and fitted to a paper).
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "imaging/download_image.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/logo_converter.h"
+#include "imaging/picture_fit.h"
 
 namespace {
 
@@ -63,5 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (picture.pixels.size() > lorvane::kJpegPixelLimit) std::abort();
   static std::vector<uint8_t> out(lorvane::kAreaSize);  // one logo buffer for every run
   (void)lorvane::ConvertToLogo(picture.header, picture.pixels, out);
+
+  // The road of a logo: colour-map indices written by libjpeg straight into the rows, and
+  // for a paper the input's size picks, a reduced decode fitted to it.
+  const uint32_t dots = size % 5 == 0 ? 0 : uint32_t(1 + size % 700);
+  lorvane::Result<lorvane::DecodedPicture> forLogo =
+      lorvane::DecodeJpegForLogo(lorvane::MemorySource({data, size}), dots);
+  if (!forLogo.ok()) return 0;
+  const lorvane::DibHeader& h = forLogo.value().header;
+  if (lorvane::NeedsFitting(picture.header.width, dots) ? h.width != int32_t(dots)
+                                                        : h.width != picture.header.width)
+    std::abort();
+  if (forLogo.value().pixels.size() !=
+      lorvane::DibRowStride(h.width, h.bitCount) * uint64_t(h.height))
+    std::abort();
+  (void)lorvane::ConvertToLogo(h, forLogo.value().pixels, out);
   return 0;
 }

@@ -250,5 +250,46 @@ TEST_F(FleetTest, AStopEndsEveryPortAndStillSummarizes) {
   }
 }
 
+// A printer that stops reading cuts the last block off part-way: the summary counts the
+// bytes that went out as the port's log does.
+TEST_F(FleetTest, TheSummaryCountsTheBytesTheLogCounts) {
+  const std::vector<std::string> ports =
+      StartSims("stopping", {"--count", "2", "--stop-reading-after", "100"}, 2);
+  std::vector<std::string> rest = images;
+  rest.insert(rest.end(), {"--stall-limit", "1"});
+  const CliOutcome run = RunCliIn(scratch, OnPorts("download", ports, rest));
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  for (const std::string& port : ports) {
+    const std::string log = PortLog(run.out, port);
+    std::smatch sent;
+    ASSERT_TRUE(
+        std::regex_search(log, sent, std::regex("Download failed: ([0-9]+) of 40960 bytes sent")))
+        << run.out;
+    EXPECT_TRUE(
+        SummaryRow(run.out, port).starts_with(port + " transfer failed 0 " + sent[1].str() + " "))
+        << run.out;
+  }
+}
+
+// Started with Ctrl+C ignored (`nohup`, or `&` in a script), a download on one port and one
+// on several ports alike keep it ignored and run to their end.
+TEST_F(FleetTest, AnInheritedIgnoredCtrlCStaysIgnoredOnOneOrSeveralPorts) {
+  for (const size_t count : {size_t{1}, size_t{2}}) {
+    const std::vector<std::string> ports =
+        StartSims("ignoring" + std::to_string(count),
+                  {"--count", std::to_string(count), "--throttle", "115200"}, count);
+    std::vector<std::string> args{"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\"",
+                                  LORVANE_CLI_PATH};
+    const std::vector<std::string> download = OnPorts("download", ports, images);
+    args.insert(args.end(), download.begin(), download.end());
+    SpawnedProgram cli(args, scratch.Path("cli.out"), scratch.Path("cli.err"));
+    ASSERT_TRUE(WaitFor([&] { return cli.Out().find("Download Start") != std::string::npos; }, 30s))
+        << cli.Out() << cli.Err();
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Wait(60s), 0) << count << " port(s)\n" << cli.Out() << cli.Err();
+    EXPECT_EQ(cli.Err().find("stopping"), std::string::npos) << cli.Err();
+  }
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -64,5 +64,18 @@ TEST(PortSummary, TableAlignsNamesLeftAndNumbersRight) {
             "COM10          stopped in transfer      0   40960      3.0\n");
 }
 
+// A port named with control characters (a --device path may hold any byte but '/' and NUL)
+// keeps its row on one line: they show escaped, as in file names.
+TEST(PortSummary, ControlCharactersInAPortNameShowEscaped) {
+  const PortReport reports[] = {
+      {"/tmp/a\nb\tc", PortResult::kFailedToOpen, PortStage::kConnecting, 0, 0, 0.01},
+      {"/tmp/\x1b[31m", PortResult::kStored, PortStage::kTransfer, 1, 4096, 1},
+  };
+  EXPECT_EQ(SummaryTable(reports),
+            "port           result          logos  bytes  seconds\n"
+            "/tmp/a\\nb\\tc   failed to open      0      0      0.0\n"
+            "/tmp/\\x1b[31m  stored              1   4096      1.0\n");
+}
+
 }  // namespace
 }  // namespace lorvane::cli

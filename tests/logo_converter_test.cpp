@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "imaging/dib_rows.h"
+#include "imaging/dither.h"
 #include "imaging/download_image.h"
 #include "imaging/pcx_writer.h"
 #include "support/image_fixtures.h"
@@ -227,6 +230,112 @@ TEST(ConvertToLogo, LargestSideFits) {
   ASSERT_TRUE(n.ok());
   EXPECT_EQ(out[8] | out[9] << 8, 65535);
 }
+
+// The converter dithers grey levels straight into raster bits. The row-by-row road it
+// replaces, built from the same parts: each row expanded to blue-green-red by its depth's
+// rule, dithered in place by CDither::DitherRow and packed, a bit of 1 where any byte of
+// the pixel is non-zero; one-bit rows copied, inverted when entry 1 is black.
+std::vector<Bytes> RowByRowRaster(const DibHeader& h, const Bytes& pixels) {
+  const uint64_t srcStride = DibRowStride(h.width, h.bitCount);
+  CDither dither;
+  EXPECT_TRUE(dither.Init(CDither::kLogoGamma, h.width));
+  Bytes bgr(size_t(h.width) * 3);
+  std::vector<Bytes> rows;
+  for (int j = 0; j < h.height; ++j) {
+    const uint8_t* src = pixels.data() + uint64_t(h.height - 1 - j) * srcStride;
+    Bytes row(PcxRowStride(h.width), 0);
+    if (h.bitCount == 1) {
+      const RgbQuad& e = h.colorTable[1];
+      const bool invert = e.blue == 0 && e.green == 0 && e.red == 0;
+      for (uint64_t i = 0; i < srcStride; ++i) row[i] = invert ? uint8_t(~src[i]) : src[i];
+    } else {
+      FindDepth(h.bitCount)->expand(src, h.width, h.colorTable.data(), bgr.data());
+      dither.DitherRow(bgr);
+      for (int x = 0; x < h.width; ++x)
+        if (bgr[3 * x] | bgr[3 * x + 1] | bgr[3 * x + 2]) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// A picture of `bits` per pixel that tries the ditherer's corners: rows of pure black and
+// white only (which drop the pending errors) between busy rows, pure pixels among grey ones
+// (which an error may or may not reach), flat middle levels whose errors run largest, and
+// noise. Entries 0 and 1 of the colour table are black and white; 16-bit pictures have no
+// pure white, their levels stopping at 248.
+struct Mix {
+  uint16_t bits;
+  int width;
+  uint32_t seed;
+};
+
+testing_support::Picture MixedPicture(const Mix& m) {
+  std::mt19937 random(m.seed);
+  testing_support::Picture p;
+  DibHeader& h = p.header;
+  h.width = m.width;
+  h.height = 14;
+  h.bitCount = m.bits;
+  for (auto& q : h.colorTable) q = {uint8_t(random()), uint8_t(random()), uint8_t(random()), 0};
+  h.colorTable[0] = {0, 0, 0, 0};
+  h.colorTable[1] = {255, 255, 255, 0};
+  h.colorTable[2] = {63, 63, 63, 0};  // a grey that the gamma table takes to 127
+  h.colorTable[3] = {64, 64, 64, 0};  // and to 128
+  if (m.bits == 1 && m.seed % 2) std::swap(h.colorTable[0], h.colorTable[1]);
+  const uint64_t stride = DibRowStride(m.width, m.bits);
+  p.pixels.assign(stride * uint64_t(h.height), 0);
+  for (int y = 0; y < h.height; ++y) {
+    uint8_t* row = p.pixels.data() + uint64_t(h.height - 1 - y) * stride;
+    const int kind = y % 4;  // plain, flat middle, mixed, noise
+    for (int x = 0; x < m.width; ++x) {
+      const unsigned r = unsigned(random());
+      // A table entry: black or white, a middle grey, or any.
+      const unsigned entry = kind == 0   ? r % 2
+                             : kind == 1 ? 2 + (x + y) % 2
+                             : kind == 2 ? r % 4
+                                         : r;
+      switch (m.bits) {
+        case 1:
+        case 4:
+          row[x * m.bits / 8] |= uint8_t((entry % (1u << m.bits)) << (8 - m.bits - x * m.bits % 8));
+          break;
+        case 8:
+          row[x] = uint8_t(entry);
+          break;
+        case 16: {
+          const unsigned five = kind == 0 ? 0 : kind == 1 ? 8 : kind == 2 && r % 3 == 0 ? 0 : r;
+          const unsigned word = kind == 3 ? r : (five & 31) * 0x421;  // the same level thrice
+          row[2 * x] = uint8_t(word);
+          row[2 * x + 1] = uint8_t(word >> 8);
+          break;
+        }
+        case 24: {
+          const RgbQuad& q = h.colorTable[entry % 256];
+          row[3 * x] = q.blue;
+          row[3 * x + 1] = q.green;
+          row[3 * x + 2] = q.red;
+          break;
+        }
+      }
+    }
+  }
+  return p;
+}
+
+class FastPath : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(FastPath, GivesTheRowByRowRaster) {
+  for (const int width : {1, 2, 7, 8, 9, 31, 32, 33, 63, 64, 65, 100})
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+      const testing_support::Picture p = MixedPicture({GetParam(), width, seed});
+      EXPECT_EQ(Rows(Logo(p)), RowByRowRaster(p.header, p.pixels))
+          << GetParam() << " bits, width " << width << ", seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, FastPath, ::testing::Values(1, 4, 8, 16, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
 
 }  // namespace
 }  // namespace lorvane

@@ -57,6 +57,17 @@ TEST(PortFrontEnd, SendsWholeLinesLedByThePortName) {
             "[COM3] The file was refused.\n[COM3] Warning: a.jpg: Premature end of JPEG file\n");
 }
 
+// A newline in a port's name would split every line it leads: it shows escaped.
+TEST(PortFrontEnd, ControlCharactersInThePortNameShowEscaped) {
+  Captured out, err;
+  FleetConsole console(out.file(), err.file(), false);
+  PortFrontEnd front(console, 0, "/tmp/a\nb\r");
+  front.ShowProgramText("Connection failure\r\n\r\n");
+  front.ErrLine("lorvane-cli download: no such device");
+  EXPECT_EQ(out.Text(), "[/tmp/a\\nb\\r] Connection failure\n[/tmp/a\\nb\\r]\n");
+  EXPECT_EQ(err.Text(), "[/tmp/a\\nb\\r] lorvane-cli download: no such device\n");
+}
+
 TEST(PortFrontEnd, LinesOfPortsWritingAtOnceNeverMix) {
   Captured out, err;
   FleetConsole console(out.file(), err.file(), false);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "support/config_home.h"
 #include "support/image_fixtures.h"
@@ -177,6 +180,97 @@ TEST_F(PortListTest, EnvironmentEntriesAreForThisRunOnlyAndNeverSaved) {
   sources.serialComm.clear();
   EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
                              "COM3  /dev/ttyS0"}));
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(PortListTest, ALinkInPlaceOfTheNumbersFileIsFollowedAndStays) {
+  fs::create_directories(home.path() + "/elsewhere");
+  std::ofstream(home.path() + "/elsewhere/ports") << "COM7=/dev/ttyS0\n";
+  testing_support::MakeLink("elsewhere/ports", sources.numbersFile);
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
+                             "COM7  /dev/ttyS0"}));
+  EXPECT_EQ(testing_support::LinkTarget(sources.numbersFile), "elsewhere/ports");
+  EXPECT_EQ(TextOf(home.path() + "/elsewhere/ports"),
+            "COM7=/dev/ttyS0\nCOM1=/dev/ttyACM0\nCOM2=" + sources.byIdFolder + kUsbById + "\n");
+}
+
+TEST_F(PortListTest, LinesItDoesNotUnderstandAreKeptAsTheyWere) {
+  const std::string old =
+      "# numbers of the shop's printers\nCOM7=/dev/ttyS0\nBAUD7=115200\nCOM300=/dev/ttyUSB9\n"
+      "\n[later]\nCOM7=/dev/ttyACM0";  // no line end at the end
+  std::ofstream(sources.numbersFile) << old;
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/ttyACM0", "COM2  " + sources.byIdFolder + kUsbById,
+                             "COM7  /dev/ttyS0"}));
+  EXPECT_EQ(TextOf(sources.numbersFile),
+            old + "\nCOM1=/dev/ttyACM0\nCOM2=" + sources.byIdFolder + kUsbById + "\n");
+}
+
+TEST_F(PortListTest, TheEnvironmentNeverChangesTheNumbersThatAreSaved) {
+  // COM1 is the environment's for one run: the new devices are listed around it ...
+  sources.serialComm = "COM1=/dev/pts/7";
+  EXPECT_EQ(Listed(), (Items{"COM1  /dev/pts/7", "COM2  /dev/ttyACM0", "COM3  /dev/ttyS0",
+                             "COM4  " + sources.byIdFolder + kUsbById}));
+  // ... and the numbers kept are the ones a run without it gives.
+  sources.serialComm.clear();
+  const Items plain{"COM1  /dev/ttyACM0", "COM2  /dev/ttyS0",
+                    "COM3  " + sources.byIdFolder + kUsbById};
+  EXPECT_EQ(Listed(), plain);
+  sources.serialComm = "COM2=/dev/pts/7";
+  Listed();
+  sources.serialComm.clear();
+  EXPECT_EQ(Listed(), plain);
+  EXPECT_EQ(TextOf(sources.numbersFile).find("pts"), std::string::npos);
+}
+
+// Programs that each find new devices and number them at the same moment: every number
+// saved stays saved, and no two devices share one.
+TEST_F(PortListTest, ProgramsNumberingDevicesAtOnceLoseNoneOfEachOthersNumbers) {
+  constexpr int kPrograms = 6;
+  constexpr int kDevicesEach = 30;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char start;
+      if (::read(go[0], &start, 1) != 0) ::_exit(2);  // all start when the pipe closes
+      PortListSources own = sources;
+      own.sysClassTty = home.path() + "/sys" + std::to_string(p);
+      own.byIdFolder = home.path() + "/none";
+      for (int d = 0; d < kDevicesEach; ++d) {
+        fs::create_directories(own.sysClassTty + "/ttyP" + std::to_string(p) + "D" +
+                               std::to_string(d) + "/device");
+        if (EnumerateComPorts(own).size() != size_t(d + 1)) ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    programs.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : programs) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::string text = TextOf(sources.numbersFile);
+  std::replace(text.begin(), text.end(), '\n', ';');
+  const auto saved = ParseSerialComm(text);
+  std::set<uint32_t> numbers;
+  std::set<std::string> devices;
+  for (const auto& [number, device] : saved) {
+    numbers.insert(number);
+    devices.insert(device);
+  }
+  EXPECT_EQ(saved.size(), size_t(kPrograms * kDevicesEach));
+  EXPECT_EQ(numbers.size(), saved.size()) << "a number given twice";
+  EXPECT_EQ(devices.size(), saved.size()) << "a device numbered twice";
 }
 
 TEST(ParseSerialComm, KeepsWellFormedEntriesInOrder) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -313,6 +314,86 @@ TEST_F(PortSessionTest, ClosingKeepsTheBytesOfCompletedWrites) {
   }
   EXPECT_EQ(session.ClosePort(), 1);
   EXPECT_EQ(printer.Receive(sent.size()), sent);
+}
+
+// A stop that comes while the port is opening is kept: once open, the port counts as closed
+// at once, and nothing goes out on it.
+TEST_F(PortSessionTest, AStopWhileThePortOpensIsNotLost) {
+  PortSession* opening = nullptr;
+  PortSessionLinks stopped = links;
+  stopped.whileOpening = [&] { std::thread([&] { opening->Interrupt(); }).join(); };
+  PortSession late(stopped);
+  opening = &late;
+  late.settings() = session.settings();
+  late.SetDeviceOverride(printer.devicePath());
+  late.OpenPort();
+  EXPECT_FALSE(late.connected());
+  auto writing = std::async(std::launch::async, [&] { return late.WriteBlock(Bytes("print")); });
+  const bool ended = writing.wait_for(10s) == std::future_status::ready;
+  if (!ended) late.CloseQuietly();  // let the test end
+  ASSERT_TRUE(ended) << "the write waited on a port that was told to stop";
+  EXPECT_FALSE(writing.get().complete);
+  EXPECT_EQ(printer.ReceiveUntilQuiet(100ms), "") << "a byte went out after the stop";
+}
+
+// However the port closes, the line is left with the settings it had before the port opened.
+TEST_F(PortSessionTest, ClosingPutsBackTheLineSettingsFoundAtOpen) {
+  const std::function<void()> closers[] = {[&] { session.ClosePort(); },
+                                           [&] { session.CloseQuietly(); }};
+  for (const auto& close : closers) {
+    termios before = LineOfDevice();
+    cfsetispeed(&before, B2400);
+    cfsetospeed(&before, B2400);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_iflag &= ~tcflag_t(IXON | IXOFF);
+    ASSERT_EQ(::tcsetattr(printer.farEnd(), TCSANOW, &before), 0);
+    before = LineOfDevice();  // as the driver keeps it
+    ASSERT_EQ(session.OpenPort(), 1);
+    const termios opened = LineOfDevice();
+    ASSERT_EQ(cfgetospeed(&opened), B115200);
+    close();
+    const termios after = LineOfDevice();
+    EXPECT_EQ(cfgetospeed(&after), B2400);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+  }
+}
+
+// A write given up on (stalled, or stopped from another thread) leaves bytes in the queue
+// that never went out: closing drops them, so a line held by flow control cannot hold the
+// close up. What the far end can still read is less than the write handed over.
+TEST_F(PortSessionTest, ClosingDropsWhatAnAbandonedWriteLeftQueued) {
+  const std::string block(1 << 16, 'z');  // more than a pseudo-terminal holds unread
+  struct Abandon {
+    const char* how;
+    std::chrono::milliseconds stallLimit;
+  };
+  for (const Abandon& a : {Abandon{"stalled", 200ms}, Abandon{"stopped", 0ms}}) {
+    PseudoTerminal far;
+    PortSession port(links);
+    port.settings() = session.settings();
+    port.SetDeviceOverride(far.devicePath());
+    port.SetStallLimit(a.stallLimit);
+    ASSERT_EQ(port.OpenPort(), 1);
+    auto writing = std::async(std::launch::async, [&] { return port.WriteBlock(Bytes(block)); });
+    if (a.stallLimit.count() == 0) {
+      ASSERT_TRUE(WaitFor([&] {
+        int waiting = 0;
+        return ::ioctl(far.farEnd(), FIONREAD, &waiting) == 0 && waiting > 0;
+      }));
+      std::thread([&] { port.Interrupt(); }).join();
+    }
+    ASSERT_EQ(writing.wait_for(10s), std::future_status::ready) << a.how;
+    const WriteOutcome out = writing.get();
+    ASSERT_FALSE(out.complete) << a.how;
+    ASSERT_GT(out.written, 0u) << a.how;
+    port.CloseQuietly();
+    const std::string arrived = far.ReceiveUntilQuiet(100ms);
+    EXPECT_LT(arrived.size(), out.written) << a.how;
+    EXPECT_EQ(arrived, block.substr(0, arrived.size())) << a.how;
+  }
 }
 
 TEST_F(PortSessionTest, AHandshakeAnswerOverTheLineSetsTheModelName) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +120,22 @@ class PrinterSimTest : public testing::Test {
     const std::string pcx = scratch.Path("logo" + std::to_string(index) + ".pcx");
     EXPECT_EQ(Cli({"convert", images[size_t(index)], pcx}).status, 0);
     return PcxLogoDots(ReadBytes(pcx));
+  }
+
+  // What the emulator answers on `line` (opened with OpenRawLine): `size` bytes, or what came
+  // of them within ten seconds.
+  static std::string AnswerOn(int line, size_t size) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
+      pollfd in{line, POLLIN, 0};
+      char byte = 0;
+      if (::poll(&in, 1, 100) > 0 && ::read(line, &byte, 1) == 1) got.push_back(byte);
+    }
+    return got;
+  }
+  static bool SendOn(int line, const Bytes& bytes) {
+    return ::write(line, bytes.data(), bytes.size()) == ssize_t(bytes.size());
   }
 
   ScopedConfigHome config;
@@ -264,6 +281,69 @@ TEST_F(PrinterSimTest, ChecksMismatchesAndOddInputAndSaysSoInItsExitStatus) {
   EXPECT_NE(log.find("no traffic for 1 s, exiting"), std::string::npos) << log;
   EXPECT_TRUE(PrintedFiles().empty());
   EXPECT_EQ(LinkTarget(link), "") << "the link goes with the emulator";
+}
+
+// A transfer cut off part-way, by the line closing or going quiet before the announced data
+// has come: the printer says so, stores nothing, counts it in its exit status, and listens
+// for a query again, so the next handshake is answered instead of being taken as data.
+struct CutOffCase {
+  const char* name;
+  bool closeTheLine;  // else the line stays open and quiet
+  std::string says;
+};
+
+class CutOffTransfer : public PrinterSimTest, public testing::WithParamInterface<CutOffCase> {};
+
+TEST_P(CutOffTransfer, IsReportedAndThePrinterListensAgain) {
+  const std::string device = StartSim();
+  int line = OpenRawLine(device);
+  ASSERT_GE(line, 0);
+  ASSERT_TRUE(SendOn(line, {0x1B, 0x59, 0xFF}));
+  ASSERT_EQ(AnswerOn(line, 8), "QN-T350_");
+  ASSERT_TRUE(SendOn(line, {0x1B, 0x59, 0x33, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00}));
+  ASSERT_EQ(AnswerOn(line, 1), "_");
+  ASSERT_TRUE(SendOn(line, Bytes(1000, 0x5A)));
+  if (GetParam().closeTheLine) {
+    ::close(line);
+    line = -1;
+  }
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; }, 20s))
+      << sim->Err();
+  if (line < 0) line = OpenRawLine(device);
+  ASSERT_GE(line, 0);
+  ASSERT_TRUE(SendOn(line, {0x1B, 0x59, 0xFF}));
+  EXPECT_EQ(AnswerOn(line, 8), "QN-T350_") << sim->Err();
+  ::close(line);
+  EXPECT_EQ(StopSim(), 1) << "a cut-off transfer makes the exit status 1";
+  EXPECT_NE(sim->Err().find("transfer cut off: 1000 of 8192 data bytes came before " +
+                            GetParam().says + "; nothing stored"),
+            std::string::npos)
+      << sim->Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CutOffTransfer,
+    testing::Values(CutOffCase{"the_line_closes", true, "the line closed"},
+                    CutOffCase{"the_line_goes_quiet", false, "the line went quiet for 5 s"}),
+    [](const testing::TestParamInfo<CutOffCase>& info) { return std::string(info.param.name); });
+
+// A printer slower than the line: the command hands every byte over and ends with "Download
+// End" while the printer is still reading. When the next connection's open discards what it
+// had not read yet, the printer reports the cut-off transfer, in its log and its exit status:
+// the command cannot tell once the bytes are out.
+TEST_F(PrinterSimTest, BytesThePrinterNeverReadAreReportedByThePrinter) {
+  const std::string device = StartSim({"--throttle", "4800"});
+  std::vector<std::string> args{"download", "--device", device};
+  args.insert(args.end(), smallImages.begin(), smallImages.end());
+  const CliResult run = Cli(args);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("<<<<<<    Download End\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Cli({"test-print", "--device", device, "0"}).status, 0);
+  EXPECT_TRUE(
+      WaitFor([&] { return sim->Err().find("transfer cut off") != std::string::npos; }, 20s))
+      << sim->Err();
+  EXPECT_EQ(StopSim(), 1);
 }
 
 // A FIFO where the settings file should be used to block download and test-print for good;
@@ -515,6 +595,16 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"<<<<<<    Download End\n"},
                   {},
+                  "; 3 logo(s) stored"},
+        // A printer that reads at the line's full speed never stalls, though a
+        // pseudo-terminal lets a waiting writer on only once it has taken nearly all it holds
+        // (about 12 KB, over 2 s at 57600 bit/s).
+        FaultCase{"read_at_the_lines_speed_within_the_stall_limit",
+                  {"--throttle", "57600"},
+                  {"--model", "other", "--stall-limit", "2"},
+                  0,
+                  {",57600,8,", "<<<<<<    Download End\n"},
+                  {"stopped reading"},
                   "; 3 logo(s) stored"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 

@@ -248,5 +248,25 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
   EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
 }
 
+// Where the settings go is the user's to name, control characters and all: the reason a
+// save failed still reads as one line.
+TEST_F(SettingsStoreTest, AFailedSaveNamesItsPathOnOneLine) {
+  struct Case {
+    std::string configHome;
+    std::string shown;  // how the error names it
+  };
+  const std::string blocker = home.path() + "/plain\nfile\x1b";
+  WriteFile(blocker, "x");  // no folder can be made inside it
+  const std::string tabbed = home.path() + "/tab\there";
+  fs::create_directories(tabbed + "/TarvikSystems/TKFw_Download.conf");  // unreadable
+  for (const Case& c : {Case{blocker, "/plain\\nfile\\x1b"}, Case{tabbed, "/tab\\there/"}}) {
+    ::setenv("XDG_CONFIG_HOME", c.configHome.c_str(), 1);
+    std::string error;
+    EXPECT_FALSE(SaveConnectionSettings(ConnectionSettings{}, &error));
+    EXPECT_EQ(error.find_first_of("\n\t\x1b"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -291,6 +291,10 @@
         <source>%1 dots on paper %2 dots wide: the printer cuts it off</source>
         <translation>%1 ドット（用紙幅 %2 ドット）：用紙からはみ出す部分は印字されません</translation>
     </message>
+    <message>
+        <source>Add pictures…</source>
+        <translation>画像を追加…</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::app::LogoViewDlg</name>
@@ -436,6 +440,24 @@ Logos</translation>
     <message>
         <source>Lorvane</source>
         <translation>Lorvane ロゴ登録ツール</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::app::LoadProgressStrip</name>
+    <message>
+        <source>Loading %1 of %2: %3</source>
+        <translation>読込み中 %1 / %2：%3</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::app::GuiFrontEnd</name>
+    <message>
+        <source>Add Pictures</source>
+        <translation>画像の追加</translation>
     </message>
 </context>
 </TS>

@@ -69,11 +69,12 @@ void Application::BuildLogosPanel() {
   drops_->Watch(frame_.get());
   drops_->Watch(view_->viewport());
   drops_->Watch(panel_->list()->viewport());
+  connect(view_, &TerminalView::loadAdvanced, this, &Application::UpdateCommandStates);
 }
 
 bool Application::CanLoad() {
   StationControl* s = view_ ? view_->station() : nullptr;
-  return s != nullptr && s->enables().loadImage != 0;
+  return s != nullptr && s->enables().loadImage != 0 && !s->loading();
 }
 
 void Application::LoadDroppedFiles(const std::vector<std::string>& paths) {
@@ -120,10 +121,12 @@ void Application::UpdateCommandStates() {
   CMainFrame& f = *frame_;
   if (StationControl* s = view_->station()) {
     const CommandEnablesValues v = s->enables().Get();
+    // While a load runs the image is its own: no second load, and nothing to send yet.
+    const bool loading = s->loading();
     f.action(CommandId::Connect)->setEnabled(v.connect != 0);
     f.action(CommandId::Disconnect)->setEnabled(v.disconnect != 0);
-    f.action(CommandId::LoadImage)->setEnabled(v.loadImage != 0);
-    f.action(CommandId::Download)->setEnabled(v.download != 0);
+    f.action(CommandId::LoadImage)->setEnabled(v.loadImage != 0 && !loading);
+    f.action(CommandId::Download)->setEnabled(v.download != 0 && !loading);
     f.action(CommandId::SerialSetting)->setEnabled(v.serialSetting != 0);
     f.action(CommandId::LogoTestPrint)->setEnabled(v.testPrint != 0);
   }

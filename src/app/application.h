@@ -62,8 +62,8 @@ class Application : public QObject {
   void OnFilePrint();
   void OnAppAbout();
 
-  // Files dropped on the window: loaded as if chosen one after another in the Load Image
-  // file dialog, when loading is allowed.
+  // Files dropped on the window: added after the logos held, as if chosen one after another
+  // in the Load Image file dialog, when loading is allowed.
   void LoadDroppedFiles(const std::vector<std::string>& paths);
 
   // Brings every item's enabled state, the Logos panel and the lock indicators up to date

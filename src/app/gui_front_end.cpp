@@ -170,6 +170,10 @@ std::optional<std::string> GuiFrontEnd::ChooseImageFile(const std::string& previ
   return hooks_.chooseImageFile(previousPath);
 }
 
+std::vector<std::string> GuiFrontEnd::ChooseImageFiles() {
+  return hooks_.chooseImageFiles();
+}
+
 void GuiFrontEnd::ShowMessage(const UserMessage& message) {
   hooks_.showMessage(message);
 }
@@ -247,6 +251,18 @@ DialogHooks GuiFrontEnd::RealDialogs() {
     if (!previousPath.empty()) dialog.selectFile(QString::fromStdString(previousPath));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  };
+  real.chooseImageFiles = [this] {
+    QFileDialog dialog(DialogParent(), tr("Add Pictures"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(ImageFileFilter());
+    std::vector<std::string> paths;
+    if (dialog.exec() != QDialog::Accepted) return paths;
+    for (const QString& file : dialog.selectedFiles())
+      paths.push_back(QFile::encodeName(file).toStdString());
+    return paths;
   };
   real.showMessage = [this](const UserMessage& message) {
     const QString caption = message.caption.empty() ? ProductTitle() : CoreText(message.caption);

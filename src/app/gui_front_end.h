@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "app/down_progress_dlg.h"
 #include "terminal/front_end.h"
@@ -35,6 +36,7 @@ class StatusPanes;
 // The window's answers to the modal questions; each can be replaced (the tests script them).
 struct DialogHooks {
   std::function<std::optional<std::string>(const std::string& previousPath)> chooseImageFile;
+  std::function<std::vector<std::string>()> chooseImageFiles;  // empty: Cancel
   std::function<void(const UserMessage&)> showMessage;
   // The print prompt answered at once on the user-interface thread, as a script answers it.
   // Empty (the default): the real prompt, which answers when the user does.
@@ -81,6 +83,7 @@ class GuiFrontEnd : public QObject,
   void CloseProgress() override;
   // UserQuestions
   std::optional<std::string> ChooseImageFile(const std::string& previousPath) override;
+  std::vector<std::string> ChooseImageFiles() override;
   void ShowMessage(const UserMessage& message) override;
   // From a worker only: the worker waits; the user-interface thread does not.
   bool AskYesNo(const UserMessage& question) override;

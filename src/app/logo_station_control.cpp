@@ -10,7 +10,9 @@ class LogoStationControl : public StationControl {
  public:
   explicit LogoStationControl(WindowServices services)
       : station_(StationServices{services.host, services.timers, services.progress,
-                                 services.questions}) {}
+                                 services.questions}) {
+    station_.SetLogosReady(std::move(services.logosReady));
+  }
 
   void Connect() override { station_.Connect(); }
   void Disconnect() override { station_.Disconnect(); }
@@ -23,15 +25,21 @@ class LogoStationControl : public StationControl {
   bool SendTypedChar(uint8_t c) override { return station_.SendTypedChar(c); }
   const ConnectionSettings& settings() override { return station_.settings(); }
   const CommandEnables& enables() override { return station_.enables(); }
+  // Files dropped on the window add to the logos held.
   bool LoadFiles(const std::vector<std::string>& paths) override {
-    return station_.LoadFiles(paths);
+    return station_.AddFiles(paths);
   }
+  bool AddPictures() override { return station_.AddPictures(); }
   bool RemoveLogo(int index) override { return station_.RemoveLogo(index); }
   bool MoveLogo(int from, int to) override { return station_.MoveLogo(from, to); }
   const std::vector<LoadedLogo>& logos() override { return station_.logos(); }
   uint64_t logosVersion() override { return station_.logosVersion(); }
   const PaperSettings& paper() override { return station_.paper(); }
   void ChangePaper(const PaperSettings& paper) override { station_.ChangePaper(paper); }
+  bool loading() const override { return station_.loading(); }
+  std::optional<LoadProgress> loadProgress() override { return station_.loadProgress(); }
+  void CancelLoad() override { station_.CancelLoad(); }
+  void TakeLoadedLogos() override { station_.TakeLoadedLogos(); }
 
  private:
   LogoStation station_;

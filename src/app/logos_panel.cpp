@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/dot_pixmaps.h"
+#include "app/load_progress_strip.h"
 #include "app/logo_list.h"
 #include "app/logo_view_dlg.h"
 #include "imaging/logo_slots.h"
@@ -52,6 +53,12 @@ LogosPanel::LogosPanel(std::function<StationControl*()> station, QWidget* parent
   auto* layout = new QVBoxLayout(body);
   layout->addWidget(BuildPaperChoice());
   layout->addWidget(list_, 1);
+  loadStrip_ = new LoadProgressStrip(body);
+  connect(loadStrip_, &LoadProgressStrip::cancelRequested, this, [this] {
+    if (StationControl* s = station_()) s->CancelLoad();
+    Refresh();
+  });
+  layout->addWidget(loadStrip_);
   layout->addWidget(BuildButtons());
   setWidget(body);
 }
@@ -88,6 +95,11 @@ QWidget* LogosPanel::BuildPaperChoice() {
 
 QWidget* LogosPanel::BuildButtons() {
   auto* box = new QWidget(this);
+  add_ = new QPushButton(tr("Add pictures…"), box);
+  connect(add_, &QPushButton::clicked, this, [this] {
+    if (StationControl* s = station_()) s->AddPictures();
+    Refresh();
+  });
   remove_ = new QPushButton(tr("Remove"), box);
   up_ = new QPushButton(tr("Move Up"), box);
   down_ = new QPushButton(tr("Move Down"), box);
@@ -97,6 +109,7 @@ QWidget* LogosPanel::BuildButtons() {
   connect(down_, &QPushButton::clicked, this, [this, row] { Move(row(), row() + 1); });
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(add_);
   layout->addWidget(remove_);
   layout->addWidget(up_);
   layout->addWidget(down_);
@@ -114,6 +127,7 @@ void LogosPanel::Refresh() {
     shownVersion_ = station->logosVersion();
     shownPaper_ = paper;
   }
+  loadStrip_->Show(station->loadProgress());
   UpdateButtons(*station);
 }
 
@@ -176,8 +190,10 @@ void LogosPanel::ApplyPaperChoice() {
 void LogosPanel::UpdateButtons(StationControl& station) {
   const int row = list_->indexOfTopLevelItem(list_->currentItem());
   const int count = list_->topLevelItemCount();
-  // While a download run reads the image the station takes no edits.
-  const bool editable = station.enables().loadImage != 0 && row >= 0;
+  // While a download run reads the image, or a load makes it, the station takes no edits.
+  const bool open = station.enables().loadImage != 0 && !station.loading();
+  const bool editable = open && row >= 0;
+  add_->setEnabled(open);
   remove_->setEnabled(editable);
   up_->setEnabled(editable && row > 0);
   down_->setEnabled(editable && row < count - 1);

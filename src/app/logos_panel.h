@@ -4,7 +4,9 @@
 // when it is wider than the paper; the paper width choice and the Fit pictures to the paper
 // box above them. Remove, Move Up and Move Down (and the list's keys and drags) are handed
 // to the station, which packs and lists the logos again; a double-click opens a logo at
-// 1:1. The panel shows what the station holds and keeps no logos of its own.
+// 1:1. Add pictures… adds files chosen in a several-file dialog, and a strip shows how far a
+// running load is, with its Cancel. The panel shows what the station holds and keeps no
+// logos of its own.
 
 #include <QDockWidget>
 
@@ -20,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace lorvane::app {
 
+class LoadProgressStrip;
 class LogoList;
 class LogoViewDlg;
 
@@ -41,6 +44,8 @@ class LogosPanel : public QDockWidget {
   QComboBox* paperList() const { return paperList_; }
   QSpinBox* dotsBox() const { return dots_; }
   QCheckBox* fitBox() const { return fit_; }
+  QPushButton* addButton() const { return add_; }
+  LoadProgressStrip* loadStrip() const { return loadStrip_; }
   QPushButton* removeButton() const { return remove_; }
   QPushButton* upButton() const { return up_; }
   QPushButton* downButton() const { return down_; }
@@ -63,6 +68,8 @@ class LogosPanel : public QDockWidget {
   QComboBox* paperList_ = nullptr;
   QSpinBox* dots_ = nullptr;
   QCheckBox* fit_ = nullptr;
+  QPushButton* add_ = nullptr;
+  LoadProgressStrip* loadStrip_ = nullptr;
   QPushButton* remove_ = nullptr;
   QPushButton* up_ = nullptr;
   QPushButton* down_ = nullptr;

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/connection_settings.h"
 #include "config/paper_settings.h"
+#include "imaging/load_job.h"
 #include "imaging/logo_packer.h"
 #include "terminal/command_enables.h"
 #include "terminal/front_end.h"
@@ -41,14 +43,26 @@ class StationControl {
   virtual const CommandEnables& enables() = 0;
 
   // The Logos panel and dropped files; user-interface thread. Each edit packs and lists the
-  // logos again and returns false when it was refused (nothing changed).
+  // logos again and returns false when it was refused (nothing changed). Dropped files and
+  // Add pictures… start a load that adds to the logos held.
   virtual bool LoadFiles(const std::vector<std::string>& paths) = 0;
+  virtual bool AddPictures() = 0;
   virtual bool RemoveLogo(int index) = 0;
   virtual bool MoveLogo(int from, int to) = 0;
   virtual const std::vector<LoadedLogo>& logos() = 0;
   virtual uint64_t logosVersion() = 0;  // moves on with every change of the logos
   virtual const PaperSettings& paper() = 0;
   virtual void ChangePaper(const PaperSettings& paper) = 0;  // kept in the settings file
+
+  // A load runs while the window goes on (Load Image file, drops, Add pictures…): true
+  // until it ends, when logos() and logosVersion() change once.
+  virtual bool loading() const = 0;
+  // The file it is at; nothing while no load runs or it waits for the dialog.
+  virtual std::optional<LoadProgress> loadProgress() = 0;
+  // Ends it as the dialog's Cancel would: the logos taken so far stay.
+  virtual void CancelLoad() = 0;
+  // The answer to WindowServices::logosReady, on the user-interface thread.
+  virtual void TakeLoadedLogos() = 0;
 };
 
 // The services the window gives the station; the station keeps the references.
@@ -57,6 +71,9 @@ struct WindowServices {
   ResponseTimers& timers;
   ProgressDisplay& progress;
   UserQuestions& questions;
+  // Called from a load's worker threads when it has logos to take: the window then calls
+  // TakeLoadedLogos() on its own thread.
+  std::function<void()> logosReady = {};
 };
 
 using StationFactory = std::function<std::unique_ptr<StationControl>(WindowServices)>;

@@ -76,10 +76,20 @@ TerminalView::~TerminalView() {
 
 void TerminalView::AttachStation(const StationFactory& factory) {
   Q_ASSERT(!station_);
-  station_ = factory(WindowServices{*frontEnd_, *frontEnd_, *frontEnd_, *frontEnd_});
+  // A load's workers say when logos are ready; they are taken here, on the window's thread.
+  const auto logosReady = [this] {
+    QMetaObject::invokeMethod(this, &TerminalView::TakeLoadedLogos, Qt::QueuedConnection);
+  };
+  station_ = factory(WindowServices{*frontEnd_, *frontEnd_, *frontEnd_, *frontEnd_, logosReady});
   frontEnd_->SetTickHandler([this](int id) {
     if (station_) station_->OnTimerTick(id);
   });
+}
+
+void TerminalView::TakeLoadedLogos() {
+  if (!station_) return;  // a ready call that came as the station went
+  station_->TakeLoadedLogos();
+  emit loadAdvanced();
 }
 
 void TerminalView::DetachStation() {

@@ -64,6 +64,10 @@ class TerminalView : public QPlainTextEdit {
   // The terminal font: the system's fixed-pitch font, 12 pixels high.
   static QFont TerminalFont();
 
+ signals:
+  // A load took the logos that were ready (its progress, or its end, changed).
+  void loadAdvanced();
+
  protected:
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -71,6 +75,8 @@ class TerminalView : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
+  // The station's answer to a load's ready call, on this thread.
+  void TakeLoadedLogos();
   TerminalOptions Options() const;
   void ApplyEffect(LogEffect effect, uint8_t c, std::string& pendingBytes);
   void AppendBytes(std::string_view bytes);

@@ -29,6 +29,7 @@ int RunConvert(Args args) {
   std::string error;
   const std::optional<ImageAndOutput> options = ParseImageAndOutput(args, error);
   if (!options) return UsageError("convert", error, kConvertHelp);
+  if (OutputIsAnInput("convert", options->output, {&options->input, 1})) return 1;
   const std::optional<MadeLogo> logo = MakeLogoOfImage(options->input, options->width);
   if (!logo) return 1;
   WarnWhenWider("convert", options->input, options->width, logo->pcx());

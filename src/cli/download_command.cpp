@@ -85,9 +85,9 @@ std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) 
 }
 
 // Runs the whole job on `station`; true when the logos were stored.
-bool Download(LogoStation& station, CliEventLoop& loop, size_t fileCount) {
-  station.LoadImageFile();
-  if (!EveryFileLoaded(station.image(), fileCount)) return false;
+bool Download(LogoStation& station, CliEventLoop& loop, const std::vector<std::string>& files) {
+  station.LoadFiles(files);
+  if (!EveryFileLoaded(station.image(), files.size())) return false;
   const StoreEnd end = StoreLoadedLogos(station, loop);
   if (!end.opened) {
     std::fprintf(stderr, "lorvane-cli download: %s\n", station.port().lastOpenError().c_str());
@@ -111,14 +111,13 @@ int RunDownload(Args args) {
   if (options->ports.size() > 1) return RunFleetDownload(*options, kDownloadHelp);
   CliEventLoop loop;
   CliFrontEnd front;
-  front.QueueImageFiles(options->files);
   front.SetYesNoAnswer(options->print);
   LogoStation station({front, loop, front, front});
   ApplyPortArgument(options->ports.front(), station.port());
   station.port().SetStallLimit(options->stallLimit);
   ApplyModel(options->modelIndex, station.settings());
   station.paper() = PaperOfWidthOption(options->width);  // the option, not the window's choice
-  return Download(station, loop, options->files.size()) ? 0 : 1;
+  return Download(station, loop, options->files) ? 0 : 1;
 }
 
 }  // namespace lorvane::cli

@@ -30,12 +30,18 @@ StoreEnd StoreLoadedLogos(LogoStation& station, CliEventLoop& loop,
   station.Connect();
   end.opened = station.port().connected();
   if (!end.opened) return end;
+  // A stop that came while the port opened: nothing goes out.
+  if (stop()) {
+    end.stopped = true;
+    return end;
+  }
   station.Download();
   loop.SetTickHandler([&station](int id) { station.OnTimerTick(id); });
   loop.RunUntil([&] { return !station.run().Active() || stop(); });
   end.stopped = station.run().Active();
   end.outcome = station.run().outcome();
   end.reached = station.run().furthestPhase();
+  end.bytes = station.run().bytesSent();
   return end;
 }
 

@@ -5,6 +5,7 @@
 // sequence; they differ only in how they report its end.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "cli/cli_event_loop.h"
@@ -20,6 +21,7 @@ struct StoreEnd {
   bool stopped = false;  // `stop` ended the wait while the run was still going
   RunOutcome outcome = RunOutcome::kNone;
   RunPhase reached = RunPhase::kIdle;  // the furthest phase the run reached
+  uint64_t bytes = 0;                  // logo data sent, as the run's end line counts it
 };
 
 // True when every one of `fileCount` files became a logo of `image`; else says on standard
@@ -27,7 +29,8 @@ struct StoreEnd {
 bool EveryFileLoaded(const DownloadImage& image, size_t fileCount);
 
 // Connects the station and stores its loaded logos, on the calling thread (the loop's). Returns
-// once the run has settled, or when `stop` (looked at every few milliseconds) says so.
+// once the run has settled, or when `stop` (looked at once the port is open, then every few
+// milliseconds) says so.
 StoreEnd StoreLoadedLogos(
     LogoStation& station, CliEventLoop& loop,
     const std::function<bool()>& stop = [] { return false; });

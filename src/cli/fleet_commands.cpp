@@ -56,7 +56,7 @@ PortReport DownloadOnPort(PortWork& work, const DownloadOrder& order, const Down
   PortReport report;
   if (work.stop) return report;  // stopped while connecting
   const StoreEnd end = StoreLoadedLogos(station, work.loop, [&work] { return work.stop.load(); });
-  report.bytes = work.front.bytesSent();
+  report.bytes = end.bytes;
   if (end.stopped || (work.stop && end.outcome != RunOutcome::kCompleted)) {
     report.reached = StageOfPhase(end.reached);
     return report;
@@ -82,8 +82,8 @@ PortReport TestPrintOnPort(PortWork& work, const TestPrintOrder& order) {
   PortReport report;
   if (work.stop) return report;
   station.Connect();
+  if (work.stop) return report;  // stopped while connecting: nothing goes out
   if (!station.port().connected()) {
-    if (work.stop) return report;
     report.result = PortResult::kFailedToOpen;
     work.front.ErrLine("lorvane-cli test-print: " + station.port().lastOpenError());
     return report;
@@ -111,8 +111,8 @@ int RunFleetDownload(const DownloadOrder& order, const char* help) {
   // Loaded and packed once, listed once; every port sends these very bytes.
   DownloadImage image;
   CliFrontEnd loader;
-  loader.QueueImageFiles(order.files);
-  const LoadResult loaded = LoadImageFiles(image, loader, loader, PaperOfWidthOption(order.width));
+  const LoadResult loaded =
+      LoadImageFileList(image, loader, loader, PaperOfWidthOption(order.width), order.files);
   if (!EveryFileLoaded(image, order.files.size())) return 1;
   FleetConsole console;
   const auto reports = RunOnEveryPort(*targets, console, [&](PortWork& work) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli/stop_requests.h"
+#include "files/printable_name.h"
 
 namespace lorvane::cli {
 namespace {
@@ -52,14 +53,19 @@ void RunPort(PortSlot& slot, const PortTarget& target, size_t row, FleetConsole&
   slot.report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Sleeps until a port finishes or a stop request comes; stops every port on a request.
+// Sleeps until a port finishes or a stop request comes; stops every port on a request, and
+// ends the program at once on a second one (a stop that something holds up).
 void WaitForPorts(std::vector<std::unique_ptr<PortSlot>>& slots, std::atomic<size_t>& running,
                   StopRequests& stops, FleetConsole& console) {
   bool stopping = false;
   while (running > 0) {
-    if (!stops.Wait() || stopping) continue;
+    if (!stops.Wait()) continue;
+    if (stopping) {
+      console.ErrLine("lorvane-cli: stopped at once");
+      stops.EndAtOnce();
+    }
     stopping = true;
-    console.ErrLine("lorvane-cli: stopping; every port is being closed");
+    console.ErrLine("lorvane-cli: stopping; every port is being closed (Ctrl+C again: at once)");
     for (auto& slot : slots) slot->Stop();
   }
 }
@@ -84,7 +90,8 @@ std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
     } catch (const std::system_error& e) {
       --running;
       slot.report.result = PortResult::kFailedToOpen;
-      console.ErrLine("[" + targets[i].name() + "] lorvane-cli: no thread: " + e.what());
+      console.ErrLine("[" + PrintableName(targets[i].name()) +
+                      "] lorvane-cli: no thread: " + e.what());
     }
   }
   WaitForPorts(slots, running, stops, console);

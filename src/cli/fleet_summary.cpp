@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/image_error.h"
+
 namespace lorvane::cli {
 namespace {
 
@@ -75,8 +77,8 @@ PortStage StageOfPhase(RunPhase phase) {
 std::string SummaryTable(std::span<const PortReport> reports) {
   std::vector<std::vector<std::string>> rows{{"port", "result", "logos", "bytes", "seconds"}};
   for (const PortReport& r : reports) {
-    rows.push_back({r.name, ResultText(r), Cell("%d", r.logos), Cell("%" PRIu64, r.bytes),
-                    Cell("%.1f", r.seconds)});
+    rows.push_back({PrintableName(r.name), ResultText(r), Cell("%d", r.logos),
+                    Cell("%" PRIu64, r.bytes), Cell("%.1f", r.seconds)});
   }
   std::vector<size_t> widths(rows[0].size(), 0);
   for (const auto& row : rows)

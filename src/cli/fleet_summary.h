@@ -47,7 +47,8 @@ PortResult ResultOfDownload(RunOutcome outcome, bool lineLost);
 // Where a run in `phase` stood.
 PortStage StageOfPhase(RunPhase phase);
 
-// The table: a heading line and one aligned row a port, in the order given.
+// The table: a heading line and one aligned row a port, in the order given; control
+// characters in a port's name show escaped, so each row stays one line.
 std::string SummaryTable(std::span<const PortReport> reports);
 
 }  // namespace lorvane::cli

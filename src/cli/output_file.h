@@ -1,7 +1,12 @@
 #pragma once
-// The command-line tool's output files (convert's OUT.pcx, pack's IMAGE.bin) go through the
-// core's one output writer: complete or not there, links followed, devices and FIFOs written
-// in place, permissions kept. See files/output_file.h.
+// The command-line tool's output files (convert's OUT.pcx, preview's OUT.png, pack's
+// IMAGE.bin) go through the core's one output writer: complete or not there, links
+// followed, devices and FIFOs written in place, permissions kept. See files/output_file.h.
+// No job ever writes over one of its own inputs.
+
+#include <cstdio>
+#include <span>
+#include <string>
 
 #include "files/output_file.h"
 
@@ -10,5 +15,15 @@ namespace lorvane::cli {
 // Writes `bytes` to `path`. Returns nothing on success, else the reason (with the system's
 // own text); a replaced target is then untouched and no temporary file remains.
 using ::lorvane::WriteFileWhole;
+
+// True when `output` is the very file of one of `inputs` (through any name or link); the
+// reason has then gone to standard error as "lorvane-cli COMMAND: ..." and the job must
+// write nothing. Checked before the job starts.
+inline bool OutputIsAnInput(const char* command, const std::string& output,
+                            std::span<const std::string> inputs) {
+  const std::optional<std::string> refusal = RefuseInputAsOutput(output, inputs);
+  if (refusal) std::fprintf(stderr, "lorvane-cli %s: %s\n", command, refusal->c_str());
+  return refusal.has_value();
+}
 
 }  // namespace lorvane::cli

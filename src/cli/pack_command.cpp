@@ -1,7 +1,8 @@
 // lorvane-cli pack [-o IMAGE.bin] [--width DOTS] FILE...: the load command over the files,
-// in order.
+// in order, their logos made on as many threads as the machine has cores.
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,20 +75,22 @@ int RunPack(Args args) {
   std::string error;
   const std::optional<PackOptions> options = ParsePackArgs(args, error);
   if (!options) return UsageError("pack", error, kPackHelp);
+  if (options->imagePath && OutputIsAnInput("pack", *options->imagePath, options->files)) return 1;
   CliFrontEnd front;
-  front.QueueImageFiles(options->files);
   DownloadImage image;
-  const LoadResult result = LoadImageFiles(image, front, front, PaperOfWidthOption(options->width));
-  for (const std::string& left : front.imageFilesLeft())
-    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(left).c_str());
-  const bool allLoaded = result.refused == 0 && front.imageFilesLeft().empty();
+  const LoadResult result =
+      LoadImageFileList(image, front, front, PaperOfWidthOption(options->width), options->files);
+  const std::span<const std::string> left = std::span(options->files).subspan(result.filesTaken);
+  for (const std::string& path : left)
+    std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(path).c_str());
+  const bool allLoaded = result.refused == 0 && left.empty();
   if (!options->imagePath) return allLoaded ? 0 : 1;
 
   // As download sends nothing when a file was refused, an image of fewer logos than asked
   // for is never written: IMAGE.bin stays as it was.
   if (!allLoaded) {
     std::fprintf(stderr, "lorvane-cli pack: %s not written: not every file was loaded\n",
-                 options->imagePath->c_str());
+                 PrintableName(*options->imagePath).c_str());
     return 1;
   }
   const std::span<const uint8_t> bytes(image.area.get(), image.length);

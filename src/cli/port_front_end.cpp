@@ -1,11 +1,14 @@
 #include "cli/port_front_end.h"
 
 #include "cli/cli_front_end.h"
+#include "imaging/image_error.h"
 
 namespace lorvane::cli {
 
+// Control characters in the name show escaped, as in file names: a newline in a device path
+// must not split every line it leads.
 PortFrontEnd::PortFrontEnd(FleetConsole& console, size_t row, const std::string& name)
-    : console_(console), row_(row), tag_("[" + name + "] ") {}
+    : console_(console), row_(row), tag_("[" + PrintableName(name) + "] ") {}
 
 void PortFrontEnd::ShowProgramText(std::string_view chars) {
   std::lock_guard lock(mutex_);
@@ -55,12 +58,10 @@ void PortFrontEnd::ErrLine(std::string_view text) {
 
 void PortFrontEnd::OpenProgress() {
   std::lock_guard lock(mutex_);
-  bytesSent_ = 0;
   meter_.emplace(TransferMeter::Clock::now());
 }
 
 void PortFrontEnd::SetProgress(int, uint64_t sentBytes, uint64_t totalBytes) {
-  bytesSent_ = sentBytes;
   std::lock_guard lock(mutex_);
   if (!meter_) return;
   const auto text = meter_->Update(sentBytes, totalBytes, TransferMeter::Clock::now());

@@ -3,10 +3,8 @@
 // to the shared console one whole line at a time, each line led by the port's name in
 // brackets; its messages go to standard error the same way; its progress is its row of the
 // console's board. The print prompt and the logo number are answered from a script, as the
-// single-port commands answer them. It also counts the bytes its transfer has sent, for the
-// summary.
+// single-port commands answer them.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,7 +18,8 @@ namespace lorvane::cli {
 
 class PortFrontEnd : public TerminalHost, public UserQuestions, public ProgressDisplay {
  public:
-  // `row` is the port's place in the board; `name` leads its lines as "[name] ".
+  // `row` is the port's place in the board; `name` leads its lines as "[name] ", its control
+  // characters escaped.
   PortFrontEnd(FleetConsole& console, size_t row, const std::string& name);
 
   // TerminalHost. Text is held until its line is complete.
@@ -48,8 +47,6 @@ class PortFrontEnd : public TerminalHost, public UserQuestions, public ProgressD
   void ErrLine(std::string_view text);
   // Shows the text of a line not yet ended, as a line of its own.
   void FlushLine();
-  // The bytes of the last transfer that went out, as its progress reported them.
-  uint64_t bytesSent() const { return bytesSent_; }
 
  private:
   void AppendText(std::string_view chars);  // holding mutex_
@@ -61,7 +58,6 @@ class PortFrontEnd : public TerminalHost, public UserQuestions, public ProgressD
   std::mutex mutex_;       // the receive thread and the download worker both post text
   std::string pending_;    // the line not yet ended
   std::optional<TransferMeter> meter_;
-  std::atomic<uint64_t> bytesSent_{0};
   bool yesNoAnswer_ = false;
   std::optional<int> logoNumber_;
 };

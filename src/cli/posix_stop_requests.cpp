@@ -1,6 +1,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -19,24 +20,29 @@ struct StopRequests::State {
   sigset_t set{}, old{};
   UniqueFd signals;
   UniqueFd notified = MakeWakeDescriptor();
+  int last = 0;  // the signal last taken
 
-  // True when a signal was waiting (it is taken).
-  bool Take() {
+  // The signal that was waiting (it is taken), or 0.
+  int Take() {
     signalfd_siginfo info{};
-    return signals && ::read(signals.get(), &info, sizeof info) == ssize_t(sizeof info);
+    if (!signals || ::read(signals.get(), &info, sizeof info) != ssize_t(sizeof info)) return 0;
+    return int(info.ssi_signo);
   }
 };
 
 StopRequests::StopRequests() : state_(std::make_unique<State>()) {
   sigemptyset(&state_->set);
-  sigaddset(&state_->set, SIGINT);
-  sigaddset(&state_->set, SIGTERM);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigaddset(&state_->set, signal);
+  }
   ::pthread_sigmask(SIG_BLOCK, &state_->set, &state_->old);
   state_->signals.reset(::signalfd(-1, &state_->set, SFD_CLOEXEC | SFD_NONBLOCK));
 }
 
 StopRequests::~StopRequests() {
-  while (state_->Take()) {
+  while (state_->Take() != 0) {
   }
   ::pthread_sigmask(SIG_SETMASK, &state_->old, nullptr);
 }
@@ -48,9 +54,23 @@ bool StopRequests::Wait() {
     uint64_t count = 0;
     const bool notified = (fds[0].revents & POLLIN) &&
                           ::read(state_->notified.get(), &count, sizeof count) == sizeof count;
-    if (state_->Take()) return true;
+    if (const int signal = state_->Take()) {
+      state_->last = signal;
+      return true;
+    }
     if (notified) return false;
   }
+}
+
+void StopRequests::EndAtOnce() {
+  const int signal = state_->last != 0 ? state_->last : SIGINT;
+  ::signal(signal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // not reached: the default action of both signals ends the program
 }
 
 void StopRequests::Notify() {

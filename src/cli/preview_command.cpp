@@ -45,6 +45,7 @@ int RunPreview(Args args) {
   std::string error;
   const std::optional<ImageAndOutput> options = ParseImageAndOutput(args, error);
   if (!options) return UsageError("preview", error, kPreviewHelp);
+  if (OutputIsAnInput("preview", options->output, {&options->input, 1})) return 1;
   const std::optional<MadeLogo> logo = MakeLogoOfImage(options->input, options->width);
   if (!logo) return 1;
   DotSize size;

@@ -2,7 +2,8 @@
 // Requests to stop, taken in while a job on several ports runs instead of ending the program:
 // SIGINT and SIGTERM on POSIX systems (posix_stop_requests.cpp, read from a signalfd), Ctrl+C,
 // Ctrl+Break and the console closing on Windows (win32_stop_requests.cpp, a console control
-// handler). Once the object is gone they act as before. One object at a time.
+// handler). Once the object is gone they act as before. One object at a time. A signal the
+// program was started with ignored (nohup, `&` in a script) stays ignored.
 
 #include <memory>
 
@@ -24,6 +25,11 @@ class StopRequests {
 
   // Wakes Wait(). Any thread.
   void Notify();
+
+  // Ends the program at once, as the last request taken would have without this object (the
+  // signal's default action; on Windows the console's own Ctrl+C exit): for a second request
+  // while a stop is held up.
+  [[noreturn]] void EndAtOnce();
 
  private:
   struct State;

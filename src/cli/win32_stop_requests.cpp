@@ -55,4 +55,9 @@ void StopRequests::Notify() {
   ::SetEvent(state_->notified);
 }
 
+void StopRequests::EndAtOnce() {
+  // What the console's own handler does on Ctrl+C, without waiting for the port threads.
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
 }  // namespace lorvane::cli

@@ -11,9 +11,12 @@
 // type is unknown are left out); a USB adapter is shown by its /dev/serial/by-id name, which
 // stays the same when it is plugged in again. A device keeps its number across runs: the
 // numbers live in a small file beside the settings file, and a new device takes the first
-// free number. The environment variable LORVANE_SERIALCOMM ("COM3=/dev/pts/4;COM5=/dev/ttyUSB0")
-// adds entries or replaces the device of a number; that is how tests and the emulated
-// printer plug in. Nothing here opens a device.
+// free number. New numbers are added to that file under an advisory lock, so programs that
+// number devices at the same time take turns; its other lines stay as they were, and a link
+// in its place is followed. The environment variable LORVANE_SERIALCOMM
+// ("COM3=/dev/pts/4;COM5=/dev/ttyUSB0") adds entries or replaces the device of a number for
+// one run; that is how tests and the emulated printer plug in. It never changes what the
+// file keeps. Nothing here opens a device.
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +53,8 @@ struct PortListSources {
 PortListSources DefaultPortListSources();
 
 // The ports present, in number order. Saves the numbers file when a new device got a
-// number; when that file cannot be written the numbers still hold for this run.
+// number (one the environment did not push aside); when that file cannot be written the
+// numbers still hold for this run.
 std::vector<ComPort> EnumerateComPorts(const PortListSources& sources);
 std::vector<ComPort> EnumerateComPorts();
 

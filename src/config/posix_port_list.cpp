@@ -13,10 +13,14 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "config/settings_store.h"
 #include "config/trim.h"
+#include "files/file_lock.h"
+#include "files/folders.h"
 #include "files/input_file.h"
+#include "files/output_file.h"
 
 namespace lorvane {
 namespace {
@@ -90,14 +94,11 @@ std::vector<std::string> PresentDevices(const PortListSources& src) {
   return paths;
 }
 
-std::string NumbersFileText(const std::map<uint32_t, std::string>& numbers) {
-  std::string text = "# Port numbers of the serial devices seen so far, one COMn=device a line.\n";
-  for (const auto& [number, path] : numbers)
-    text += "COM" + std::to_string(number) + "=" + path + "\n";
-  return text;
-}
+constexpr std::string_view kNumbersFileHeading =
+    "# Port numbers of the serial devices seen so far, one COMn=device a line.\n";
 
 struct StoredNumbers {
+  std::string text;  // the file as read, every line of it
   std::map<uint32_t, std::string> numbers;
   bool mayRewrite = false;  // read whole, or not there yet: a save loses nothing
 };
@@ -109,10 +110,22 @@ StoredNumbers ReadNumbersFile(const std::string& path) {
   if (path.empty()) return stored;
   WholeFile file = ReadWholeFile(path, kLargestNumbersFile);
   stored.mayRewrite = file.failure == InputFailure::kNone || file.failure == InputFailure::kMissing;
-  std::replace(file.bytes.begin(), file.bytes.end(), '\n', ';');
-  for (auto& [number, device] : ParseSerialComm(file.bytes))
+  stored.text = std::move(file.bytes);
+  std::string entries = stored.text;
+  std::replace(entries.begin(), entries.end(), '\n', ';');
+  for (auto& [number, device] : ParseSerialComm(entries))
     stored.numbers.emplace(number, std::move(device));
   return stored;
+}
+
+// The file's own text with the new numbers added at its end: lines this program does not
+// understand (notes, entries of a later version) stay as they were.
+std::string TextWithNewNumbers(std::string text, const std::map<uint32_t, std::string>& added) {
+  if (text.empty()) text = kNumbersFileHeading;
+  if (text.back() != '\n') text += '\n';
+  for (const auto& [number, device] : added)
+    text += "COM" + std::to_string(number) + "=" + device + "\n";
+  return text;
 }
 
 uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored,
@@ -120,6 +133,70 @@ uint32_t FirstFreeNumber(const std::map<uint32_t, std::string>& stored,
   for (uint32_t n = 1; n <= kHighestPortNumber; ++n)
     if (!stored.contains(n) && !more.contains(n)) return n;
   return 0;
+}
+
+struct Numbering {
+  std::map<uint32_t, std::string> listed;  // number -> device, for this run
+  std::map<uint32_t, std::string> added;   // the new numbers to keep in the file
+};
+
+// Numbers for the devices present: each keeps its stored number, and a device seen for
+// the first time takes the first number free of the stored ones and of the environment's.
+// The environment lasts one run, so only a number it did not push aside is kept: a new
+// device numbered around an environment entry is numbered again, as if it had never been
+// set, by the next run that saves. A device the environment names takes that number for
+// this run only and is numbered by nothing else.
+Numbering NumberDevices(const std::map<uint32_t, std::string>& stored,
+                        const std::vector<std::string>& present,
+                        const std::vector<std::pair<uint32_t, std::string>>& extra) {
+  std::set<uint32_t> extraNumbers;
+  std::set<std::string> extraDevices;
+  for (const auto& [number, device] : extra) {
+    extraNumbers.insert(number);
+    extraDevices.insert(device);
+  }
+  Numbering numbering;
+  std::map<uint32_t, std::string> taken = stored;     // this run's numbers
+  std::map<uint32_t, std::string> unpushed = stored;  // the numbers a run without it gives
+  for (const std::string& device : present) {
+    if (extraDevices.contains(device)) continue;
+    const auto known = std::find_if(stored.begin(), stored.end(),
+                                    [&](const auto& entry) { return entry.second == device; });
+    if (known != stored.end()) {
+      numbering.listed[known->first] = device;
+      continue;
+    }
+    const uint32_t number = FirstFreeNumber(taken, extraNumbers);
+    if (number == 0) continue;  // all 255 numbers taken
+    taken.emplace(number, device);
+    numbering.listed[number] = device;
+    const uint32_t plain = FirstFreeNumber(unpushed, {});
+    if (plain != 0) unpushed.emplace(plain, device);
+    if (plain == number) numbering.added.emplace(number, device);
+  }
+  return numbering;
+}
+
+// Saves the new numbers under the file's lock, reading and numbering again first: another
+// program may have saved numbers of its own since the first look. The numbering that holds
+// afterwards; nothing when the file could not be locked or read (then nothing is saved).
+std::optional<Numbering> SaveNewNumbers(const std::string& path,
+                                        const std::vector<std::string>& present,
+                                        const std::vector<std::pair<uint32_t, std::string>>& extra) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), nullptr))
+    return std::nullopt;
+  const std::optional<FileLock> lock = FileLock::Take(path);
+  if (!lock) return std::nullopt;
+  const StoredNumbers file = ReadNumbersFile(path);
+  if (!file.mayRewrite) return std::nullopt;
+  Numbering numbering = NumberDevices(file.numbers, present, extra);
+  if (!numbering.added.empty()) {
+    const std::string text = TextWithNewNumbers(file.text, numbering.added);
+    // When it cannot be written, the numbers still hold for this run.
+    std::ignore = WriteFileWhole(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  }
+  return numbering;
 }
 
 }  // namespace
@@ -134,35 +211,16 @@ PortListSources DefaultPortListSources() {
 
 std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
   const auto extra = ParseSerialComm(sources.serialComm);
-  std::set<uint32_t> extraNumbers;
-  std::set<std::string> extraDevices;
-  for (const auto& [number, device] : extra) {
-    extraNumbers.insert(number);
-    extraDevices.insert(device);
+  const std::vector<std::string> present = PresentDevices(sources);
+  const StoredNumbers file = ReadNumbersFile(sources.numbersFile);
+  Numbering numbering = NumberDevices(file.numbers, present, extra);
+  if (!numbering.added.empty() && file.mayRewrite) {
+    if (auto saved = SaveNewNumbers(sources.numbersFile, present, extra))
+      numbering = std::move(*saved);
   }
-
-  StoredNumbers file = ReadNumbersFile(sources.numbersFile);
-  std::map<uint32_t, std::string>& stored = file.numbers;
-  std::map<uint32_t, std::string> listed;
-  bool numbered = false;
-  for (const std::string& device : PresentDevices(sources)) {
-    // A device the environment numbers takes that number for this run only: it gets no
-    // number of its own from it, so nothing of the environment reaches the file.
-    if (extraDevices.contains(device)) continue;
-    auto known = std::find_if(stored.begin(), stored.end(),
-                              [&](const auto& entry) { return entry.second == device; });
-    if (known == stored.end()) {
-      const uint32_t n = FirstFreeNumber(stored, extraNumbers);
-      if (n == 0) continue;  // all 255 numbers taken
-      known = stored.emplace(n, device).first;
-      numbered = true;
-    }
-    listed[known->first] = device;
-  }
-  if (numbered && file.mayRewrite)
-    WriteFileAtomically(sources.numbersFile, NumbersFileText(stored), nullptr);
 
   // The environment's entries win: over a number, and over another number for the same device.
+  std::map<uint32_t, std::string>& listed = numbering.listed;
   for (const auto& [number, device] : extra) {
     std::erase_if(listed, [&dev = device](const auto& entry) { return entry.second == dev; });
     listed[number] = device;

@@ -17,8 +17,10 @@
 
 #include "config/setting_writes.h"
 #include "config/trim.h"
+#include "files/folders.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/printable_name.h"
 
 namespace lorvane {
 namespace {
@@ -176,7 +178,7 @@ FileState ReadSettingsText(std::string& text, std::string* error) {
   WholeFile file = ReadWholeFile(path, kLargestSettingsFile);
   if (file.failure == InputFailure::kMissing) return FileState::kMissing;
   if (file.failure != InputFailure::kNone) {
-    if (error) *error = path + ": " + file.reason;
+    if (error) *error = PrintableName(path) + ": " + file.reason;
     return FileState::kUnreadable;
   }
   text = std::move(file.bytes);
@@ -196,18 +198,6 @@ bool SaveDocument(const IniDocument& doc, std::string* error) {
     return false;
   }
   return WriteFileAtomically(path, doc.Text(), error);
-}
-
-bool MakeFolders(const std::string& folder, std::string* error) {
-  for (size_t slash = 1; slash != std::string::npos;) {
-    slash = folder.find('/', slash + 1);
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (error) *error = part + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -266,7 +256,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = path + ": " + std::strerror(errno);
+    if (error) *error = PrintableName(path) + ": " + std::strerror(errno);
     return false;
   }
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
@@ -277,7 +267,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     ::unlink(temp.c_str());
-    if (error) *error = path + ": " + std::strerror(err != 0 ? err : EIO);
+    if (error) *error = PrintableName(path) + ": " + std::strerror(err != 0 ? err : EIO);
     return false;
   }
   // The rename itself must reach the disk too, or a crash could bring the old file back.

@@ -1,8 +1,10 @@
-// What every platform's output writer shares: committing once, and a whole file in one call.
+// What every platform's output writer shares: committing once, the form of its messages, and
+// a whole file in one call.
 
 #include <cassert>
 
 #include "files/output_file.h"
+#include "files/printable_name.h"
 
 namespace lorvane {
 
@@ -13,6 +15,12 @@ std::optional<std::string> OutputFile::Commit() {
   if (failure) return failure;
   committed_ = true;
   return std::nullopt;
+}
+
+bool OutputFile::Fail(const std::string& what, const std::string& path, const std::string& reason) {
+  failed_ = true;
+  error_ = what + " " + PrintableName(path) + ": " + reason;
+  return false;
 }
 
 std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <tuple>
 
+#include "files/output_rules.h"
 #include "files/temporary_cleanup.h"
 
 namespace lorvane {
@@ -26,11 +26,6 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file `path` finally names: each symbolic link followed, a relative one from its own
@@ -51,14 +46,61 @@ std::optional<std::string> FollowLinks(std::string path) {
   return std::nullopt;
 }
 
-// ".NAME." followed by six random hexadecimal digits.
-std::string RandomSiblingName(const std::string& folder, const std::string& name) {
+// A fresh temporary name in `folder`.
+std::string TemporaryPathIn(const std::string& folder) {
   uint32_t bits = 0;
   if (::getrandom(&bits, sizeof bits, 0) != sizeof bits)
     bits = static_cast<uint32_t>(::getpid()) * 2654435761u ^ static_cast<uint32_t>(::time(nullptr));
-  char suffix[8];
-  std::snprintf(suffix, sizeof suffix, "%06x", bits & 0xFFFFFF);
-  return folder + "/." + name + "." + suffix;
+  return folder + "/" + TemporaryName(bits);
+}
+
+// Whether a file of this user's could be given to `owner` and `group`: only root may give
+// a file away, and an owner may only pick one of their own groups.
+bool MayGiveFileTo(uid_t owner, gid_t group) {
+  if (::geteuid() == 0) return true;  // and if the fchown still fails, that says so
+  if (owner != ::geteuid()) return false;
+  if (group == ::getegid()) return true;
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  return n > 0 && std::find(groups.begin(), groups.begin() + n, group) != groups.begin() + n;
+}
+
+// True when this user may write `path` (0), else why not (errno), as the kernel would
+// judge an open for writing by the effective user.
+int WriteAccess(const std::string& path, int mode) {
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// What the existing file `st` at `target` (in `folder`) is, for the road rules; `refusal`
+// gets the reason the user may not write it.
+OutputTarget FactsOf(const struct stat& st, const std::string& target, const std::string& folder,
+                     int& refusal) {
+  OutputTarget facts;
+  if (!S_ISREG(st.st_mode)) {
+    facts.kind = OutputTarget::Kind::kOther;
+    return facts;
+  }
+  facts.kind = OutputTarget::Kind::kRegular;
+  facts.severalNames = st.st_nlink > 1;
+  refusal = WriteAccess(target, W_OK);
+  facts.fileWritable = refusal == 0;
+  facts.folderWritable = WriteAccess(folder, W_OK | X_OK) == 0;
+  facts.ownerKeepable = MayGiveFileTo(st.st_uid, st.st_gid);
+  return facts;
+}
+
+// Room on the disk for `size` bytes of the file, taken before its first byte is
+// overwritten: a full disk then refuses the write and the file stays as it was. The size
+// the file shows does not change. 0 when reserved (or when this file system cannot reserve
+// room, which leaves the write as it always was), else why not.
+int ReserveRoom(int fd, uint64_t size) {
+  if (size == 0) return 0;
+  int result;
+  while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size))) != 0 &&
+         errno == EINTR) {
+  }
+  if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
+  return errno;
 }
 
 bool UnnamedFilesCanBeNamed() {
@@ -110,11 +152,19 @@ OutputFile::OutputFile(const std::string& path, Options options) : path_(path) {
     return;
   }
   targetExisted_ = true;
-  if (!S_ISREG(st.st_mode) || st.st_nlink > 1) {
-    OpenInPlace(S_ISREG(st.st_mode));
-    return;
+  int refusal = 0;
+  switch (ChooseOutputRoad(FactsOf(st, target_, folder_, refusal))) {
+    case OutputRoad::kRefuse:
+      Fail("cannot write", path_, refusal);
+      return;
+    case OutputRoad::kInPlace:
+      OpenInPlace(st.st_mode & S_IFMT);
+      return;
+    case OutputRoad::kReplace:
+      OpenTemporary(options.unnamedTemporary,
+                    Existing{st.st_mode & 07777, st.st_uid, st.st_gid});
+      return;
   }
-  OpenTemporary(options.unnamedTemporary, Existing{st.st_mode & 07777, st.st_uid, st.st_gid});
 }
 
 OutputFile::~OutputFile() {
@@ -122,17 +172,28 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Fail(const std::string& what, const std::string& path, int error) {
-  failed_ = true;
-  error_ = what + " " + path + ": " + std::strerror(error);
-  return false;
+  return Fail(what, path, std::string(std::strerror(error)));
 }
 
-void OutputFile::OpenInPlace(bool regular) {
-  // Not truncated yet: a write that never starts leaves the file as it was.
+void OutputFile::OpenInPlace(mode_t type) {
+  // Not truncated yet: a write that never starts leaves the file as it was. Opened without
+  // blocking, so a FIFO that nobody reads is refused at once rather than waited on; the
+  // writes after the open block as usual.
   inPlace_ = true;
-  regularInPlace_ = regular;
-  fd_.reset(::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (!fd_) Fail("cannot write", path_, errno);
+  regularInPlace_ = type == S_IFREG;
+  fd_.reset(::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd_) {
+    if (errno == ENXIO && type == S_IFIFO)
+      Fail("cannot write", path_, std::string("no reader on the FIFO"));
+    else
+      Fail("cannot write", path_, errno);
+    return;
+  }
+  const int flags = ::fcntl(fd_.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    Fail("cannot write", path_, errno);
+    fd_.reset();
+  }
 }
 
 void OutputFile::OpenTemporary(bool tryUnnamed, const std::optional<Existing>& existing) {
@@ -141,7 +202,7 @@ void OutputFile::OpenTemporary(bool tryUnnamed, const std::optional<Existing>& e
     unnamed_ = static_cast<bool>(fd_);
   }
   for (int attempt = 0; !fd_ && attempt < kNameAttempts; ++attempt) {
-    const std::string name = RandomSiblingName(folder_, NameOf(target_));
+    const std::string name = TemporaryPathIn(folder_);
     fd_.reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
     if (fd_) {
       temporary_ = name;
@@ -154,28 +215,58 @@ void OutputFile::OpenTemporary(bool tryUnnamed, const std::optional<Existing>& e
     Fail("cannot create a file in", folder_, errno);
     return;
   }
-  if (!existing) return;
-  // The owner first: a change of owner clears set-id bits that the mode then restores. Only
-  // root may give the file back to someone else; for anyone else the new file stays theirs.
-  if (existing->owner != ::geteuid() || existing->group != ::getegid())
-    std::ignore = ::fchown(fd_.get(), existing->owner, existing->group);
-  ::fchmod(fd_.get(), existing->mode);
+  if (existing && !GiveOwnerAndMode(*existing)) {
+    // The file would end up the caller's, not its owner's: write the file itself instead.
+    DropTemporary();
+    OpenInPlace(S_IFREG);
+  }
+}
+
+// The new file takes the old one's owner, group and mode. False when the owner or group
+// could not be given.
+bool OutputFile::GiveOwnerAndMode(const Existing& existing) {
+  // The owner first: a change of owner clears set-id bits that the mode then restores.
+  struct stat made {};
+  if (::fstat(fd_.get(), &made) != 0) return false;
+  if ((made.st_uid != existing.owner || made.st_gid != existing.group) &&
+      ::fchown(fd_.get(), existing.owner, existing.group) != 0)
+    return false;
+  ::fchmod(fd_.get(), existing.mode);
+  return true;
+}
+
+void OutputFile::DropTemporary() {
+  fd_.reset();
+  unnamed_ = false;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  guard_.reset();
 }
 
 bool OutputFile::Write(std::span<const uint8_t> bytes) {
   if (failed_ || !fd_) return false;
+  if (regularInPlace_) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
   if (!WriteAllTo(fd_.get(), bytes)) return Fail("cannot write", path_, errno);
-  written_ += bytes.size();
   return true;
 }
 
 std::optional<std::string> OutputFile::CommitInPlace() {
-  // A device or a FIFO takes the bytes as they come; only a regular file has a length to set
-  // and a disk to reach.
-  if (regularInPlace_ &&
-      (::ftruncate(fd_.get(), static_cast<off_t>(written_)) != 0 || ::fsync(fd_.get()) != 0)) {
-    Fail("cannot write", path_, errno);
-    return error_;
+  // A device or a FIFO took the bytes as they came; a regular file gets them all now, once
+  // the disk has room for them, then its length and a flush to the disk.
+  if (regularInPlace_) {
+    if (const int full = ReserveRoom(fd_.get(), pending_.size())) {
+      Fail("cannot write", path_, full);
+      return error_;
+    }
+    if (!WriteAllTo(fd_.get(), pending_) ||
+        ::ftruncate(fd_.get(), static_cast<off_t>(pending_.size())) != 0 ||
+        ::fsync(fd_.get()) != 0) {
+      Fail("cannot write", path_, errno);
+      return error_;
+    }
   }
   if (::close(fd_.release()) != 0) {
     Fail("cannot write", path_, errno);
@@ -228,7 +319,7 @@ std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
     }
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate = RandomSiblingName(folder_, NameOf(target_));
+    const std::string candidate = TemporaryPathIn(folder_);
     if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporary_ = name = candidate;
       guard_ = std::make_unique<TemporaryFileGuard>(candidate);
@@ -238,6 +329,18 @@ std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
   }
   Fail("cannot create a file in", folder_, errno);
   return error_;
+}
+
+std::optional<std::string> RefuseInputAsOutput(const std::string& output,
+                                               std::span<const std::string> inputs) {
+  struct stat out {};
+  if (::stat(output.c_str(), &out) != 0) return std::nullopt;  // a new file is no input
+  for (const std::string& input : inputs) {
+    struct stat in {};
+    if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+      return InputAsOutputRefusal(output, input);
+  }
+  return std::nullopt;
 }
 
 }  // namespace lorvane

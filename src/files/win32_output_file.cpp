@@ -1,23 +1,29 @@
 // Output files on Windows: complete or not there, as output_file.h promises, with the Win32
-// calls. The file the path finally names (links followed) is
+// calls and the roads of output_rules.h. The file the path finally names (links followed) is
 //   a disk file with one name    replaced: a temporary file beside it is written, flushed
 //                                and put in its place by ReplaceFileW (keeping the old file's
 //                                attributes and security), or MoveFileExW with write-through
-//   a disk file with more names  written through in place, so every name sees the bytes
-//   a device or a pipe           written in place, never replaced
+//   a read-only disk file        refused, as on POSIX systems
+//   a disk file with more names  written through in place at the Commit, so every name sees
+//                                the bytes, once room for them is reserved
+//   a device or a pipe           written in place, never replaced (a pipe nobody serves
+//                                fails at once: Windows never waits in that open)
 //   not there yet                created by the temporary road
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <tuple>
 
 #include "files/output_file.h"
+#include "files/output_rules.h"
 #include "files/temporary_cleanup.h"
 #include "files/win32_text.h"
 
@@ -37,17 +43,10 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// ".NAME." followed by six random hexadecimal digits.
-std::string RandomSiblingName(const std::string& folder, const std::string& name) {
+// A fresh temporary name in `folder`.
+std::string TemporaryPathIn(const std::string& folder) {
   static thread_local std::mt19937 random{std::random_device{}()};
-  char suffix[8];
-  std::snprintf(suffix, sizeof suffix, "%06x", unsigned(random() & 0xFFFFFF));
-  return folder + "\\." + name + "." + suffix;
+  return folder + "\\" + TemporaryName(uint32_t(random()));
 }
 
 // A CRT descriptor over `h` (it then owns the handle), or an empty one.
@@ -79,6 +78,7 @@ struct Found {
   bool exists = false;
   bool disk = false;       // a disk file (not a device or a pipe)
   bool folder = false;
+  bool readOnly = false;   // the read-only attribute
   DWORD names = 1;         // hard links
   DWORD error = 0;         // why it could not be looked at, when it exists
 };
@@ -101,10 +101,53 @@ Found LookAt(const std::string& target) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (found.disk && ::GetFileInformationByHandle(h, &info)) {
     found.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    found.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     found.names = info.nNumberOfLinks;
   }
   ::CloseHandle(h);
   return found;
+}
+
+// What the road rules need to know. The folder and the owner never keep a file from being
+// replaced here: ReplaceFileW keeps the old file's security.
+OutputTarget FactsOf(const Found& found) {
+  OutputTarget facts;
+  if (!found.exists) return facts;
+  if (!found.disk || found.folder) {
+    facts.kind = OutputTarget::Kind::kOther;
+    return facts;
+  }
+  facts.kind = OutputTarget::Kind::kRegular;
+  facts.severalNames = found.names > 1;
+  facts.fileWritable = !found.readOnly;
+  return facts;
+}
+
+// The volume and file index of the file `path` names; nothing when it cannot be opened.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> FileIdOf(const std::string& path) {
+  const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  if (!known) return std::nullopt;
+  return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// Room on the disk for `size` bytes of the open file, taken before its first byte is
+// overwritten, so a full disk refuses the write and the file stays as it was. Only ever
+// grows what the file holds (a smaller allocation would cut it). 0 when reserved or when the
+// file system cannot reserve room, else the error.
+DWORD ReserveRoom(HANDLE h, uint64_t size) {
+  LARGE_INTEGER now{};
+  if (!::GetFileSizeEx(h, &now) || size <= uint64_t(now.QuadPart)) return 0;
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize.QuadPart = LONGLONG(size);
+  if (::SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) return 0;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? error : 0;
 }
 
 }  // namespace
@@ -129,16 +172,22 @@ OutputFile::OutputFile(const std::string& path, Options) : path_(path) {
   folder_ = FolderOf(target_);
   const Found found = LookAt(target_);
   if (found.error != 0) {
-    failed_ = true;
-    error_ = "cannot write " + path_ + ": " + FileErrorText(found.error);
+    Fail("cannot write", path_, int(found.error));
     return;
   }
   targetExisted_ = found.exists;
-  if (found.exists && (!found.disk || found.folder || found.names > 1)) {
-    OpenInPlace(found.disk && !found.folder);
-    return;
+  const OutputTarget facts = FactsOf(found);
+  switch (ChooseOutputRoad(facts)) {
+    case OutputRoad::kRefuse:
+      Fail("cannot write", path_, int(ERROR_ACCESS_DENIED));
+      return;
+    case OutputRoad::kInPlace:
+      OpenInPlace(facts.kind == OutputTarget::Kind::kRegular ? S_IFREG : 0);
+      return;
+    case OutputRoad::kReplace:
+      OpenTemporary(false, std::nullopt);
+      return;
   }
-  OpenTemporary(false, std::nullopt);
 }
 
 OutputFile::~OutputFile() {
@@ -147,15 +196,13 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Fail(const std::string& what, const std::string& path, int error) {
-  failed_ = true;
-  error_ = what + " " + path + ": " + FileErrorText(uint32_t(error));
-  return false;
+  return Fail(what, path, FileErrorText(uint32_t(error)));
 }
 
-void OutputFile::OpenInPlace(bool regular) {
+void OutputFile::OpenInPlace(mode_t type) {
   // Not truncated yet: a write that never starts leaves the file as it was.
   inPlace_ = true;
-  regularInPlace_ = regular;
+  regularInPlace_ = type == S_IFREG;
   fd_ = Adopt(::CreateFileW(WideFromUtf8(target_).c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -165,7 +212,7 @@ void OutputFile::OpenInPlace(bool regular) {
 void OutputFile::OpenTemporary(bool, const std::optional<Existing>&) {
   DWORD error = 0;
   for (int attempt = 0; !fd_ && attempt < kNameAttempts; ++attempt) {
-    const std::string name = RandomSiblingName(folder_, NameOf(target_));
+    const std::string name = TemporaryPathIn(folder_);
     // Others may delete it while it is open: that is how Ctrl+C removes it.
     fd_ = Adopt(::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_WRITE | DELETE,
                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -182,19 +229,24 @@ void OutputFile::OpenTemporary(bool, const std::optional<Existing>&) {
 
 bool OutputFile::Write(std::span<const uint8_t> bytes) {
   if (failed_ || !fd_) return false;
+  if (regularInPlace_) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
   if (!WriteAllTo(fd_.get(), bytes)) return Fail("cannot write", path_, int(::GetLastError()));
-  written_ += bytes.size();
   return true;
 }
 
 std::optional<std::string> OutputFile::CommitInPlace() {
-  // A device or a pipe takes the bytes as they come; only a disk file has a length to set.
+  // A device or a pipe took the bytes as they came; a disk file gets them all now, once the
+  // disk has room for them, then its length and a flush to the disk.
   if (regularInPlace_) {
-    LARGE_INTEGER end{};
-    end.QuadPart = LONGLONG(written_);
     const HANDLE h = HandleOf(fd_);
-    if (!::SetFilePointerEx(h, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(h) ||
-        !::FlushFileBuffers(h)) {
+    if (const DWORD full = ReserveRoom(h, pending_.size())) {
+      Fail("cannot write", path_, int(full));
+      return error_;
+    }
+    if (!WriteAllTo(fd_.get(), pending_) || !::SetEndOfFile(h) || !::FlushFileBuffers(h)) {
       Fail("cannot write", path_, int(::GetLastError()));
       return error_;
     }
@@ -223,6 +275,15 @@ std::optional<std::string> OutputFile::CommitReplacement() {
   }
   temporary_.clear();
   guard_.reset();
+  return std::nullopt;
+}
+
+std::optional<std::string> RefuseInputAsOutput(const std::string& output,
+                                               std::span<const std::string> inputs) {
+  const auto out = FileIdOf(output);
+  if (!out) return std::nullopt;  // a new file is no input
+  for (const std::string& input : inputs)
+    if (FileIdOf(input) == out) return InputAsOutputRefusal(output, input);
   return std::nullopt;
 }
 

@@ -13,8 +13,10 @@
 namespace lorvane {
 
 struct DecodedPicture {
-  DibHeader header;             // width, height, 24 bits per pixel; every other field 0
-  std::vector<uint8_t> pixels;  // bottom-up blue-green-red rows, each padded to 4 bytes
+  // Width, height and 24 bits per pixel, every other field 0; or, from a decoder asked for
+  // indices, 8 bits per pixel and the colour table.
+  DibHeader header;
+  std::vector<uint8_t> pixels;  // bottom-up rows, each padded to 4 bytes
   // The decoding library's warnings about a damaged file that still decoded ("Premature end
   // of JPEG file"), as its default handling reports them: the first one. Nothing is printed
   // here.

@@ -18,11 +18,22 @@ void Expand1(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) 
 }
 
 // 4 bits: the high nibble is the even pixel, the low nibble the odd one.
+uint8_t Nibble(const uint8_t* src, int x) {
+  const uint8_t b = src[x / 2];
+  return (x % 2 == 0) ? b >> 4 : b & 0x0F;
+}
+
+const uint8_t* Index4(const uint8_t* src, int width, uint8_t* work) {
+  for (int x = 0; x < width; ++x) work[x] = Nibble(src, x);
+  return work;
+}
+
 void Expand4(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) {
-  for (int x = 0; x < width; ++x) {
-    const uint8_t b = src[x / 2];
-    PutEntry(table[(x % 2 == 0) ? b >> 4 : b & 0x0F], bgr + 3 * x);
-  }
+  for (int x = 0; x < width; ++x) PutEntry(table[Nibble(src, x)], bgr + 3 * x);
+}
+
+const uint8_t* Index8(const uint8_t* src, int, uint8_t*) {
+  return src;
 }
 
 void Expand8(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr) {
@@ -44,8 +55,8 @@ void Expand24(const uint8_t* src, int width, const RgbQuad*, uint8_t* bgr) {
 }
 
 constexpr DepthRule kDepths[] = {
-    {1, Expand1, true},    {4, Expand4, false},   {8, Expand8, false},
-    {16, Expand16, false}, {24, Expand24, false},
+    {1, Expand1, nullptr, true},    {4, Expand4, Index4, false},    {8, Expand8, Index8, false},
+    {16, Expand16, nullptr, false}, {24, Expand24, nullptr, false},
 };
 
 }  // namespace

@@ -12,10 +12,14 @@ namespace lorvane {
 
 // Expands one source row of `width` pixels into blue-green-red bytes.
 using ExpandRow = void (*)(const uint8_t* src, int width, const RgbQuad* table, uint8_t* bgr);
+// One source row of `width` colour-table indices as one byte each: the row itself when it
+// holds them so, else unpacked into `work` (width bytes).
+using IndexRow = const uint8_t* (*)(const uint8_t* src, int width, uint8_t* work);
 
 struct DepthRule {
   uint16_t bitCount;
   ExpandRow expand;
+  IndexRow indices;   // 4 and 8 bits, whose pixels are table entries; null for the others
   bool copiedAsBits;  // one-bit rows become logo rows as they are, without dithering
 };
 

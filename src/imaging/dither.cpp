@@ -1,6 +1,7 @@
 #include "imaging/dither.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -11,6 +12,22 @@ constexpr int32_t kWorstDistanceSum = 16581376;  // larger than any sum of three
 
 bool IsPureBlackOrWhite(const uint8_t* p) {
   return (p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255);
+}
+
+// Writes the dots that `white(x)` gives for pixels 0 … width - 1 as raster bits, eight to
+// a byte, leftmost in the most significant bit; the last byte's unused bits are 0.
+template <typename White>
+void PackBits(int width, uint8_t* bits, White white) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    unsigned byte = 0;
+    for (int i = 0; i < 8; ++i) byte = byte << 1 | white(x + i);
+    bits[x >> 3] = uint8_t(byte);
+  }
+  if (x == width) return;
+  unsigned byte = 0;
+  for (int i = x; i < width; ++i) byte = byte << 1 | white(i);
+  bits[x >> 3] = uint8_t(byte << (8 - (width - x)));
 }
 }  // namespace
 
@@ -25,6 +42,13 @@ CDither::CDither() {
     nearest_[v] = uint8_t(NearestEntry(v));
     nearestLevel_[v] = kPalette[nearest_[v]].red;
   }
+  for (int sum = kLowestSum; sum <= kHighestSum; ++sum) {
+    const int v = std::clamp(sum, 0, 255);
+    const int32_t e = v - nearestLevel_[v];
+    const int32_t kept = e - (e >> 2);
+    steps_[size_t(sum - kLowestSum)] = {int8_t(kept >> 1), int8_t(kept >> 2),
+                                        uint8_t(nearestLevel_[v] != 0), 0};
+  }
 }
 
 bool CDither::Init(double gamma, int width) {
@@ -32,8 +56,8 @@ bool CDither::Init(double gamma, int width) {
   rowB_.clear();
   hasRows_ = false;
   if (width < 0) return false;
-  rowA_.assign(size_t(width), 0);
-  rowB_.assign(size_t(width), 0);
+  rowA_.assign(size_t(width) + 1, 0);
+  rowB_.assign(size_t(width) + 1, 0);
   hasRows_ = true;
   width_ = width;
   cur_ = &rowA_;
@@ -115,8 +139,8 @@ void CDither::DitherRow(std::span<uint8_t> row) {
   }
   std::swap(cur_, next_);
   cleared_ = false;
-  int32_t* cur = cur_->data();
-  int32_t* next = next_->data();
+  int32_t* cur = cur_->data() + 1;
+  int32_t* next = next_->data() + 1;
   int32_t carry = 0;
   for (int x = 0; x < width; ++x) {
     uint8_t* p = px + 3 * x;
@@ -135,6 +159,53 @@ void CDither::DitherRow(std::span<uint8_t> row) {
     if (x > 0) next[x - 1] += kept >> 2;
     next[x] = kept >> 2;
   }
+}
+
+bool CDither::GreyOfBgr(const uint8_t* bgr, int width, uint8_t* grey) const {
+  bool plain = true;
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = bgr + 3 * x;
+    grey[x] = uint8_t(GreyLevel(p));  // at most 255: the three terms of white sum to 255
+    plain &= IsPureBlackOrWhite(p);
+  }
+  return plain;
+}
+
+// DitherRow's loop on grey levels, with shortcuts that change no dot:
+// - A pure pixel that no error reaches needs no test of its own: its level is 0 or 255,
+//   the nearest entry is its own colour, and the error it leaves is 0, as skipping it does.
+// - Everything that follows from a pixel's sum (level plus errors: its dot and the shares
+//   of its error) is looked up in steps_, made once from the same rules, clamping included.
+// - What a pixel passes to the pixel below it is complete once its right neighbour has
+//   added its quarter, so next[x - 1] is written once, from two quarters kept in registers;
+//   the first pixel's quarter for below-left falls into the slot before the row.
+void CDither::DitherGreyRow(std::span<const uint8_t> grey, bool plain, uint8_t* bits) {
+  assert(hasRows_);
+  if (!hasRows_) return;
+  const int width = std::min<int64_t>(width_, int64_t(grey.size()));
+  const uint8_t* level = grey.data();
+  const Step* step = steps_.data() - kLowestSum;
+  if (plain) {  // taken as it is; pending errors go
+    ClearErrors();
+    PackBits(width, bits, [&](int x) { return step[level[x]].white; });
+    return;
+  }
+  std::swap(cur_, next_);
+  cleared_ = false;
+  const int32_t* cur = cur_->data() + 1;
+  int32_t* next = next_->data() + 1;
+  int32_t carry = 0;
+  int32_t quarterBefore = 0;  // the left neighbour's share for the pixel below it
+  PackBits(width, bits, [&](int x) {
+    const int sum = level[x] + cur[x] + carry;
+    assert(sum >= kLowestSum && sum <= kHighestSum);
+    const Step& s = step[sum];
+    carry = s.carry;
+    next[x - 1] = quarterBefore + s.quarter;
+    quarterBefore = s.quarter;
+    return s.white;
+  });
+  next[width - 1] = quarterBefore;
 }
 
 }  // namespace lorvane

@@ -18,26 +18,6 @@ std::string FormatText(const char* format, ...) {
   return text;
 }
 
-std::string PrintableName(std::string_view name) {
-  std::string shown;
-  shown.reserve(name.size());
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown.push_back(c);
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else {
-      shown += FormatText("\\x%02x", byte);
-    }
-  }
-  return shown;
-}
-
 UserMessage MessageFor(const ImageError& error, std::string_view rawName) {
   const std::string fileName = PrintableName(rawName);
   if (!error.isReason) {

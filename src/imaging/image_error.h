@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "files/printable_name.h"  // PrintableName: file names as messages show them
 #include "terminal/front_end.h"
 
 namespace lorvane {
@@ -45,11 +46,6 @@ struct ImageError {
 
 // printf into a std::string (the texts of messages and listing lines).
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// A file name as the program's lines show it: control characters escaped ("\n", "\r",
-// "\t", else "\xHH"), so a name can never break or colour a line; every other byte (a
-// backslash, the bytes of a Japanese name) stays as it is.
-std::string PrintableName(std::string_view name);
 
 // The message box for `error` about the file called `fileName` (its name without folders,
 // shown printable).

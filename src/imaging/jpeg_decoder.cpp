@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "imaging/picture_fit.h"
+
 // libjpeg's headers need FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -43,7 +45,8 @@ struct DecoderState {
     bool started;
     JOCTET buffer[kSourceChunk];
   } source;
-  uint64_t width, height;  // of the decoded picture, once known
+  JpegDecoding how;
+  uint64_t width, height;  // of the picture in the file, once known
 };
 
 DecoderState::Errors* ErrorsOf(j_common_ptr cinfo) {
@@ -107,7 +110,7 @@ void SkipSource(j_decompress_ptr cinfo, long count) {
   pub->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-void PrepareState(DecoderState& state, const ByteSource& file) {
+void PrepareState(DecoderState& state, const ByteSource& file, const JpegDecoding& how) {
   state.errors.message[0] = state.errors.warning[0] = '\0';
   state.errors.tooManyScans = false;
   state.progress.pub.progress_monitor = LimitScans;
@@ -122,6 +125,7 @@ void PrepareState(DecoderState& state, const ByteSource& file) {
   state.source.file = &file;
   state.source.offset = 0;
   state.source.started = false;
+  state.how = how;
   state.width = state.height = 0;
 }
 
@@ -131,12 +135,8 @@ struct PixelSink {
   uint8_t* Allocate(uint64_t bytes) noexcept { return AllocateZeroed(picture->pixels, bytes); }
 };
 
-uint64_t DibStride24(uint64_t width) {
-  return (3 * width + 3) / 4 * 4;
-}
-
 // Stores scanline j (0 = top) as bottom-up row height - 1 - j, blue-green-red.
-void StoreScanline(const jpeg_decompress_struct& cinfo, const JSAMPLE* line, uint8_t* dst) {
+void StoreScanlineBgr(const jpeg_decompress_struct& cinfo, const JSAMPLE* line, uint8_t* dst) {
   const JDIMENSION width = cinfo.output_width;
   if (cinfo.jpeg_color_space == JCS_GRAYSCALE) {
     for (JDIMENSION x = 0; x < width; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = line[x];
@@ -150,6 +150,17 @@ void StoreScanline(const jpeg_decompress_struct& cinfo, const JSAMPLE* line, uin
     dst[3 * x] = blue[i];
     dst[3 * x + 1] = green[i];
     dst[3 * x + 2] = red[i];
+  }
+}
+
+// The colour table of an indexed picture: libjpeg's colour map, or a grey ramp.
+void PutColourTable(const jpeg_decompress_struct& cinfo, DibHeader& header) {
+  for (int i = 0; i < 256; ++i) {
+    RgbQuad& q = header.colorTable[size_t(i)];
+    if (cinfo.jpeg_color_space == JCS_GRAYSCALE)
+      q.blue = q.green = q.red = uint8_t(i);
+    else if (i < cinfo.actual_number_of_colors)
+      q = {cinfo.colormap[2][i], cinfo.colormap[1][i], cinfo.colormap[0][i], 0};
   }
 }
 
@@ -175,52 +186,103 @@ DecodeStatus RunDecoder(DecoderState* state, PixelSink* sink) {
     cinfo.desired_number_of_colors = 128;
   }
   // The size test comes before jpeg_start_decompress, whose first quantiser pass would
-  // already decode the whole picture.
+  // already decode the whole picture. It holds the full size, reduced decoding or not.
   jpeg_calc_output_dimensions(&cinfo);
-  const uint64_t width = state->width = cinfo.output_width;
-  const uint64_t height = state->height = cinfo.output_height;
-  const uint64_t stride = DibStride24(width);
-  if (!DecodedPictureFits(width, height)) {
+  state->width = cinfo.output_width;
+  state->height = cinfo.output_height;
+  if (!DecodedPictureFits(state->width, state->height)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeStatus::TooLarge;
   }
+  if (const int eighths = JpegScaleEighths(state->width, state->how.fitDots); eighths < 8) {
+    cinfo.scale_num = unsigned(eighths);
+    cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&cinfo);
+  }
+  const uint64_t width = cinfo.output_width;
+  const uint64_t height = cinfo.output_height;
+  const bool indexed = state->how.indexed;
+  const uint64_t stride = DibRowStride(int64_t(width), indexed ? 8 : 24);
   uint8_t* rows = sink->Allocate(stride * height);
   if (rows == nullptr) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeStatus::NoMemory;
   }
   jpeg_start_decompress(&cinfo);
-  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                               cinfo.output_width * cinfo.output_components, 1);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const uint64_t j = cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, line, 1);
-    StoreScanline(cinfo, line[0], rows + (height - 1 - j) * stride);
+  if (indexed) {
+    // One sample a pixel (an index, or a grey level): libjpeg writes each scanline
+    // straight into its row, output_width bytes, within the row's stride.
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = rows + (height - 1 - cinfo.output_scanline) * stride;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    PutColourTable(cinfo, sink->picture->header);
+  } else {
+    JSAMPARRAY line =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                   cinfo.output_width * cinfo.output_components, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const uint64_t j = cinfo.output_scanline;
+      jpeg_read_scanlines(&cinfo, line, 1);
+      StoreScanlineBgr(cinfo, line[0], rows + (height - 1 - j) * stride);
+    }
   }
   sink->picture->header.width = static_cast<int32_t>(width);
   sink->picture->header.height = static_cast<int32_t>(height);
-  sink->picture->header.bitCount = 24;
+  sink->picture->header.bitCount = indexed ? 8 : 24;
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return DecodeStatus::Decoded;
 }
 
-}  // namespace
+// The picture as DecodeJpeg gives it, and the size of the picture in the file.
+struct Decoded {
+  Result<DecodedPicture> picture;
+  uint64_t width, height;
+};
 
-Result<DecodedPicture> DecodeJpeg(const ByteSource& file) {
+Decoded Decode(const ByteSource& file, const JpegDecoding& how) {
   DecodedPicture picture;
   PixelSink sink{&picture};
   auto state = std::make_unique<DecoderState>();
-  PrepareState(*state, file);
+  PrepareState(*state, file, how);
   const DecodeStatus status = RunDecoder(state.get(), &sink);
   if (state->errors.tooManyScans) {
-    return ImageError::Reason(
-        FormatText("it has more than %d scans, more than any picture needs", kJpegScanLimit));
+    return {ImageError::Reason(FormatText("it has more than %d scans, more than any picture needs",
+                                          kJpegScanLimit)),
+            0, 0};
   }
   if (status == DecodeStatus::Decoded && state->errors.warning[0] != '\0')
     picture.warnings.emplace_back(state->errors.warning);
-  return DecodeOutcome({status, state->errors.message, state->width, state->height},
-                       std::move(picture), "JPEG");
+  return {DecodeOutcome({status, state->errors.message, state->width, state->height},
+                        std::move(picture), "JPEG"),
+          state->width, state->height};
+}
+
+}  // namespace
+
+int JpegScaleEighths(uint64_t width, uint32_t dots) {
+  if (!NeedsFitting(int64_t(width), dots)) return 8;
+  for (int eighths = 1; eighths < 8; ++eighths)
+    if ((width * uint64_t(eighths) + 7) / 8 >= dots) return eighths;
+  return 8;
+}
+
+Result<DecodedPicture> DecodeJpeg(const ByteSource& file, const JpegDecoding& how) {
+  return Decode(file, how).picture;
+}
+
+Result<DecodedPicture> DecodeJpegForLogo(const ByteSource& file, uint32_t fitDots) {
+  Decoded decoded = Decode(file, {fitDots, true});
+  if (!decoded.picture.ok() || !NeedsFitting(int64_t(decoded.width), fitDots))
+    return std::move(decoded.picture);
+  DecodedPicture& reduced = decoded.picture.value();
+  // The height in proportion to the full picture: a reduced one may be a row off it.
+  Result<DecodedPicture> fitted =
+      FitPicture(reduced.header, reduced.pixels, fitDots,
+                 FittedHeight(int32_t(decoded.width), int32_t(decoded.height), fitDots));
+  if (fitted.ok()) fitted.value().warnings = std::move(reduced.warnings);
+  return fitted;
 }
 
 Result<DecodedPicture> DecodeJpegFile(const std::string& path) {

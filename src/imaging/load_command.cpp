@@ -1,97 +1,99 @@
 #include "imaging/load_command.h"
 
+#include <cassert>
 #include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "imaging/logo_file.h"
+#include "imaging/load_job.h"
 #include "imaging/logo_slots.h"
 
 namespace lorvane {
 
-namespace {
-
-struct LoadRun {
-  LoadRun(DownloadImage& image, TerminalHost& host, UserQuestions& q, const PaperSettings& p)
-      : host(host), questions(q), paper(p), packer(image, host, p) {}
-
-  TerminalHost& host;
-  UserQuestions& questions;
-  PaperSettings paper;
-  LogoPacker packer;
-  // One logo at a time, before it is copied into `area`; allocated for this run only.
-  std::unique_ptr<uint8_t[]> staging = std::make_unique_for_overwrite<uint8_t[]>(kAreaSize);
-  LoadResult result;
-
-  void Refuse(const ImageError& error, std::string_view name) {
-    questions.ShowMessage(MessageFor(error, name));
-    ++result.refused;
-  }
-  // Takes one chosen file; false when the run ends here.
-  bool TakeFile(const std::string& path);
-  void Accept(std::string name, uint64_t size);
-  void Finish();
-};
-
-std::string FileTitle(const std::string& path) {
+std::string FileTitle(std::string_view path) {
   return std::filesystem::path(path).filename().string();
 }
 
-bool LoadRun::TakeFile(const std::string& path) {
-  if (packer.count() >= kMaxLogos) {
-    questions.ShowMessage({"Up to 60 logos can be registered.", "", true});
-    ++result.refused;
-    return false;
+LoadRun::LoadRun(DownloadImage& image, TerminalHost& host, UserQuestions& questions,
+                 const PaperSettings& paper, std::span<const LoadedLogo> kept)
+    : host_(host), questions_(questions), packer_(image, host, paper) {
+  for (const LoadedLogo& logo : kept) {
+    packer_.Add(logo.name, logo.pcx);
+    result_.logos.push_back(logo);
   }
+}
+
+uint64_t LoadRun::freeBlocks() const {
+  return kAreaBlocks - packer_.blocksUsed();
+}
+
+void LoadRun::Refuse(const ImageError& error, std::string_view name) {
+  questions_.ShowMessage(MessageFor(error, name));
+  ++result_.refused;
+}
+
+void LoadRun::RefuseForRoom(std::string_view name, const char* needs, uint64_t blocks) {
+  Refuse(ImageError::Reason(FormatText(
+             "no room left in the download image (%llu of %zu blocks used, this logo needs %s%llu)",
+             static_cast<unsigned long long>(packer_.blocksUsed()), kAreaBlocks, needs,
+             static_cast<unsigned long long>(blocks))),
+         name);
+}
+
+bool LoadRun::Admit() {
+  if (packer_.count() < kMaxLogos) return true;
+  questions_.ShowMessage({"Up to 60 logos can be registered.", "", true});
+  ++result_.refused;
+  ++result_.filesTaken;
+  return false;
+}
+
+bool LoadRun::Take(const std::string& path, FileLogo made) {
+  ++result_.filesTaken;
   const std::string name = FileTitle(path);
-  std::vector<std::string> warnings;
-  Result<size_t> logo = MakeLogoFromFile(path, std::span<uint8_t>(staging.get(), kAreaSize),
-                                         paper.fitWidth(), &warnings);
-  if (!logo.ok()) {
-    Refuse(logo.error(), name);
-    return logo.error().kind != ImageError::Kind::NotFound;
-  }
-  const uint64_t size = logo.value();
-  if (!packer.HasRoomFor(size)) {
-    Refuse(ImageError::Reason(FormatText(
-               "no room left in the download image (%llu of %zu blocks used, this logo needs %llu)",
-               static_cast<unsigned long long>(packer.blocksUsed()), kAreaBlocks,
-               static_cast<unsigned long long>(UsedBlocks(size)))),
-           name);
+  // What the header says goes first, whether or not the pixels were decoded after all (they
+  // are when there was room at the time), so the message never depends on which thread was
+  // quicker.
+  if (made.leastBlocks > freeBlocks()) {
+    RefuseForRoom(name, "at least ", made.leastBlocks);
     return true;
   }
-  Accept(name, size);
+  if (!made.pcx.ok()) {
+    Refuse(made.pcx.error(), name);
+    return made.pcx.error().kind != ImageError::Kind::NotFound;
+  }
+  std::vector<uint8_t>& pcx = made.pcx.value();
+  if (!packer_.HasRoomFor(pcx.size())) {
+    RefuseForRoom(name, "", UsedBlocks(pcx.size()));
+    return true;
+  }
+  packer_.Add(name, pcx);
+  result_.logos.push_back({name, std::move(pcx)});
+  ++result_.accepted;
   // After the logo's line, so the listing reads as before; the file's name says whose it is.
-  for (const std::string& warning : warnings) host.ShowWarning(WarningFor(name, warning));
+  for (const std::string& warning : made.warnings) host_.ShowWarning(WarningFor(name, warning));
   return true;
 }
 
-void LoadRun::Accept(std::string name, uint64_t size) {
-  const std::span<const uint8_t> pcx(staging.get(), size);
-  packer.Add(name, pcx);
-  result.logos.push_back({std::move(name), std::vector<uint8_t>(pcx.begin(), pcx.end())});
-  ++result.accepted;
+LoadResult LoadRun::Finish() {
+  packer_.Finish();
+  result_.finished = true;
+  return std::move(result_);
 }
-
-void LoadRun::Finish() {
-  packer.Finish();
-  result.finished = true;
-}
-
-}  // namespace
 
 LoadResult LoadImageFiles(DownloadImage& image, TerminalHost& host, UserQuestions& questions,
                           const PaperSettings& paper) {
-  LoadRun run{image, host, questions, paper};
-  std::string lastPath;
-  while (std::optional<std::string> chosen = questions.ChooseImageFile(lastPath)) {
-    lastPath = *chosen;
-    if (!run.TakeFile(lastPath)) break;
-  }
-  run.Finish();
-  return std::move(run.result);
+  LoadJob job(image, host, questions, paper, LoadJob::FromDialog{});
+  job.Pump();
+  return job.TakeResult();
+}
+
+LoadResult LoadImageFileList(DownloadImage& image, TerminalHost& host, UserQuestions& questions,
+                             const PaperSettings& paper, std::span<const std::string> paths,
+                             std::span<const LoadedLogo> kept) {
+  LoadJob job(image, host, questions, paper,
+              LoadJob::FromList{{paths.begin(), paths.end()}, {kept.begin(), kept.end()}});
+  job.Pump();
+  return job.TakeResult();
 }
 
 }  // namespace lorvane

@@ -1,6 +1,7 @@
 #include "imaging/logo_converter.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "imaging/dib_rows.h"
@@ -19,18 +20,58 @@ void CopyOneBitRow(const uint8_t* src, uint64_t stride, const RgbQuad& entry1, u
   for (uint64_t i = 0; i < stride; ++i) dst[i] = invert ? uint8_t(~src[i]) : src[i];
 }
 
-// Raster bit x is 1 (white) when any byte of dithered pixel x is non-zero.
-void PackRow(const uint8_t* bgr, int width, uint8_t* dst) {
-  for (int x0 = 0; x0 < width; x0 += 8) {
-    const int n = std::min(8, width - x0);
-    unsigned byte = 0;
-    for (int i = 0; i < n; ++i) {
-      const uint8_t* p = bgr + 3 * (x0 + i);
-      byte |= unsigned((p[0] | p[1] | p[2]) != 0) << (7 - i);
+// The source rows as the ditherer's grey levels, by the depth's rule. A colour table's
+// entries are made grey once, so a row of indices costs a look-up a pixel; other pixels
+// are made grey one by one. Either way the levels are those of the expanded pixels.
+class GreyRows {
+ public:
+  GreyRows(const DibHeader& header, const DepthRule& depth, const CDither& dither)
+      : header_(header), depth_(depth), dither_(dither), grey_(size_t(header.width)) {
+    if (depth.indices) {
+      work_.resize(size_t(header.width));
+      for (size_t i = 0; i < header.colorTable.size(); ++i) {
+        const RgbQuad& q = header.colorTable[i];
+        const uint8_t bgr[3] = {q.blue, q.green, q.red};
+        entryPure_[i] = dither.GreyOfBgr(bgr, 1, &entryGrey_[i]);
+      }
+    } else if (header.bitCount != 24 && !depth.copiedAsBits) {
+      work_.resize(size_t(header.width) * 3);
     }
-    dst[x0 >> 3] = uint8_t(byte);
   }
-}
+
+  // The levels of source row `src`; true when every pixel is pure black or pure white.
+  bool Take(const uint8_t* src) {
+    const int width = header_.width;
+    if (depth_.indices) {
+      const uint8_t* index = depth_.indices(src, width, work_.data());
+      uint8_t* grey = grey_.data();
+      bool plain = true;
+      for (int x = 0; x < width; ++x) {
+        const uint8_t entry = index[x];  // read once: the store below may alias it
+        grey[x] = entryGrey_[entry];
+        plain &= entryPure_[entry];
+      }
+      return plain;
+    }
+    const uint8_t* bgr = src;  // 24-bit rows are blue-green-red already
+    if (header_.bitCount != 24) {
+      depth_.expand(src, width, header_.colorTable.data(), work_.data());
+      bgr = work_.data();
+    }
+    return dither_.GreyOfBgr(bgr, width, grey_.data());
+  }
+
+  std::span<const uint8_t> grey() const { return grey_; }
+
+ private:
+  const DibHeader& header_;
+  const DepthRule& depth_;
+  const CDither& dither_;
+  std::vector<uint8_t> work_;  // a row of indices, or of expanded pixels
+  std::vector<uint8_t> grey_;
+  std::array<uint8_t, 256> entryGrey_{};
+  std::array<bool, 256> entryPure_{};
+};
 
 }  // namespace
 
@@ -66,9 +107,9 @@ Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> p
   const uint64_t srcStride = DibRowStride(width, header.bitCount);
   const uint64_t rowStride = PcxRowStride(width);
   std::vector<uint8_t> raster(rowStride * uint64_t(height), 0);
-  std::vector<uint8_t> bgr(depth->copiedAsBits ? 0 : size_t(width) * 3);
   CDither dither;
   dither.Init(CDither::kLogoGamma, width);
+  GreyRows greyRows(header, *depth, dither);
 
   for (int j = 0; j < height; ++j) {
     const uint8_t* src = pixels.data() + uint64_t(height - 1 - j) * srcStride;  // bottom-up source
@@ -77,9 +118,8 @@ Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> p
       CopyOneBitRow(src, srcStride, header.colorTable[1], dst);
       continue;
     }
-    depth->expand(src, width, header.colorTable.data(), bgr.data());
-    dither.DitherRow(bgr);
-    PackRow(bgr.data(), width, dst);
+    const bool plain = greyRows.Take(src);
+    dither.DitherGreyRow(greyRows.grey(), plain, dst);
   }
 
   const size_t room = std::min(out.size(), kAreaSize);

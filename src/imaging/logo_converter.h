@@ -1,8 +1,10 @@
 #pragma once
 // The logo converter: turns a decoded picture (a DibHeader and its bottom-up pixel rows,
 // from the bitmap reader or the JPEG decoder) into a one-bit PCX logo of the same width
-// and height. Pictures of 4, 8, 16 and 24 bits are expanded to blue-green-red rows and
-// dithered by CDither; one-bit pictures are copied. Nothing is scaled, cropped or moved.
+// and height. Pictures of 4, 8, 16 and 24 bits are dithered by CDither from the grey levels
+// of their pixels (a colour table's entries made grey once) straight into the raster, with
+// the dots that expanding them to blue-green-red rows would give; one-bit pictures are
+// copied. Nothing is scaled, cropped or moved.
 //
 // The raster: row 0 is the top of the picture, PcxRowStride(width) bytes a row, leftmost
 // pixel in the most significant bit, 1 = white (paper), 0 = black (printed).

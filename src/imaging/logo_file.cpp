@@ -8,7 +8,10 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/logo_converter.h"
+#include "imaging/logo_slots.h"
+#include "imaging/pcx_writer.h"
 #include "imaging/picture_fit.h"
+#include "imaging/picture_size.h"
 #include "imaging/png_reader.h"
 
 namespace lorvane {
@@ -52,6 +55,12 @@ Result<size_t> TakePcxFile(const InputFile& file, std::span<uint8_t> staging) {
   return size_t(size);
 }
 
+// The room a load has left, and what a picture's header said its logo takes at least.
+struct HeaderRoom {
+  uint64_t roomBlocks = 0;
+  uint64_t leastBlocks = 0;
+};
+
 // The picture as it is, or fitted to `fitWidth` when it is wider, becomes the logo.
 Result<size_t> ConvertPicture(const DibHeader& header, std::span<const uint8_t> pixels,
                               std::span<uint8_t> staging, uint32_t fitWidth) {
@@ -61,13 +70,43 @@ Result<size_t> ConvertPicture(const DibHeader& header, std::span<const uint8_t> 
   return ConvertToLogo(fitted.value().header, fitted.value().pixels, staging);
 }
 
+// Before its pixels are read, a picture must be one the fit can scale, or, as it is, one a
+// logo can take.
+Result<Done> CheckPictureHeader(const DibHeader& header, uint32_t fitWidth) {
+  return NeedsFitting(header.width, fitWidth) ? CheckFittablePicture(header)
+                                              : CheckLogoPicture(header);
+}
+
+// A picture whose header passed its checks, measured against the room the load has left
+// (none asked for: nothing to measure). The load words the refusal.
+Result<Done> MeasureAgainstRoom(const DibHeader& header, uint32_t fitWidth, HeaderRoom* room) {
+  if (room == nullptr) return Done{};
+  room->leastBlocks = LeastLogoBlocks(uint64_t(header.width), uint64_t(header.height), fitWidth);
+  if (room->leastBlocks <= room->roomBlocks) return Done{};
+  return ImageError::Reason("no room left in the download image");
+}
+
+// A JPEG or PNG picture whose declared size shows that its logo cannot fit is refused before
+// it is decoded. A size its decoder or the checks would refuse is left to them, so such a
+// file keeps its own message.
+std::optional<ImageError> RefuseByDeclaredSize(const std::optional<PictureSize>& size,
+                                               uint32_t fitWidth, HeaderRoom* room) {
+  if (!size || !DecodedPictureFits(size->width, size->height)) return std::nullopt;
+  DibHeader header;
+  header.width = int32_t(size->width);
+  header.height = int32_t(size->height);
+  header.bitCount = 24;
+  if (!CheckPictureHeader(header, fitWidth).ok()) return std::nullopt;
+  Result<Done> measured = MeasureAgainstRoom(header, fitWidth, room);
+  if (measured.ok()) return std::nullopt;
+  return measured.error();
+}
+
 Result<size_t> ConvertBitmapFile(const InputFile& file, std::span<uint8_t> staging,
-                                 uint32_t fitWidth) {
-  // Before its pixels are read, a picture must be one the fit can scale, or, as it is, one
-  // a logo can take.
-  const auto check = [fitWidth](const DibHeader& header) {
-    return NeedsFitting(header.width, fitWidth) ? CheckFittablePicture(header)
-                                                : CheckLogoPicture(header);
+                                 uint32_t fitWidth, HeaderRoom* room) {
+  const auto check = [fitWidth, room](const DibHeader& header) {
+    Result<Done> checked = CheckPictureHeader(header, fitWidth);
+    return checked.ok() ? MeasureAgainstRoom(header, fitWidth, room) : checked;
   };
   CBaseImage image;
   if (Result<Done> loaded = image.LoadBitmap(file, check); !loaded.ok()) return loaded.error();
@@ -85,19 +124,49 @@ Result<size_t> ConvertDecoded(Result<DecodedPicture> decoded, std::span<uint8_t>
   return logo;
 }
 
+// A JPEG or PNG file: refused by its declared size when a room is given and it cannot fit,
+// else decoded by `decode` and converted.
+template <class Decode, class DeclaredSize>
+Result<size_t> ConvertCompressed(const InputFile& file, Decode decode, DeclaredSize declared,
+                                 std::span<uint8_t> staging, uint32_t fitWidth,
+                                 std::vector<std::string>* warnings, HeaderRoom* room) {
+  if (room != nullptr)
+    if (std::optional<ImageError> refused = RefuseByDeclaredSize(declared(file), fitWidth, room))
+      return *refused;
+  return ConvertDecoded(decode(file), staging, fitWidth, warnings);
+}
+
 Result<size_t> MakeLogoOfType(ImageFileType type, const InputFile& file, std::span<uint8_t> staging,
-                              uint32_t fitWidth, std::vector<std::string>* warnings) {
+                              uint32_t fitWidth, std::vector<std::string>* warnings,
+                              HeaderRoom* room) {
   switch (type) {
     case ImageFileType::Pcx:
       return TakePcxFile(file, staging);
     case ImageFileType::Bmp:
-      return ConvertBitmapFile(file, staging, fitWidth);
+      return ConvertBitmapFile(file, staging, fitWidth, room);
     case ImageFileType::Jpeg:
-      return ConvertDecoded(DecodeJpeg(file), staging, fitWidth, warnings);
+      return ConvertCompressed(
+          file, [fitWidth](const InputFile& f) { return DecodeJpegForLogo(f, fitWidth); },
+          DeclaredJpegSize, staging, fitWidth, warnings, room);
     case ImageFileType::Png:
-      return ConvertDecoded(DecodePng(file), staging, fitWidth, warnings);
+      return ConvertCompressed(file, DecodePng, DeclaredPngSize, staging, fitWidth, warnings, room);
   }
   return ImageError::Reason("unknown file type");
+}
+
+Result<size_t> MakeLogo(const std::string& path, std::span<uint8_t> staging, uint32_t fitWidth,
+                        std::vector<std::string>* warnings, HeaderRoom* room) {
+  const InputFile file(path);
+  if (file.failure() == InputFailure::kNotRegular) return ImageError::Reason(file.reason());
+  if (!file.isOpen()) return ImageError::FileNotFound();
+  const std::optional<ImageFileType> type = ImageFileTypeOf(path);
+  if (!type) return ImageError::Reason("its name does not end in .pcx, .bmp, .jpg, .jpeg or .png");
+  // Whatever a file claims, running out of memory refuses this file and nothing more.
+  try {
+    return MakeLogoOfType(*type, file, staging, fitWidth, warnings, room);
+  } catch (const std::bad_alloc&) {
+    return ImageError::Reason("not enough memory to load it");
+  }
 }
 
 }  // namespace
@@ -110,17 +179,36 @@ std::optional<ImageFileType> ImageFileTypeOf(std::string_view path) {
 
 Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> staging,
                                 uint32_t fitWidth, std::vector<std::string>* warnings) {
-  const InputFile file(path);
-  if (file.failure() == InputFailure::kNotRegular) return ImageError::Reason(file.reason());
-  if (!file.isOpen()) return ImageError::FileNotFound();
-  const std::optional<ImageFileType> type = ImageFileTypeOf(path);
-  if (!type) return ImageError::Reason("its name does not end in .pcx, .bmp, .jpg, .jpeg or .png");
-  // Whatever a file claims, running out of memory refuses this file and nothing more.
-  try {
-    return MakeLogoOfType(*type, file, staging, fitWidth, warnings);
-  } catch (const std::bad_alloc&) {
-    return ImageError::Reason("not enough memory to load it");
+  return MakeLogo(path, staging, fitWidth, warnings, nullptr);
+}
+
+uint64_t LeastLogoBlocks(uint64_t width, uint64_t height, uint32_t fitWidth) {
+  if (NeedsFitting(int64_t(width), fitWidth)) {
+    // A picture decoded at a reduced scale before it is fitted may round to one row less.
+    const int32_t fitted = FittedHeight(int32_t(width), int32_t(height), fitWidth);
+    width = fitWidth;
+    height = uint64_t(std::max(fitted - 1, 1));
   }
+  return UsedBlocks(LeastPcxFileSize(PcxRowStride(int64_t(width)), height));
+}
+
+FileLogo MakeFileLogo(const std::string& path, std::span<uint8_t> staging, uint32_t fitWidth,
+                      uint64_t roomBlocks) {
+  FileLogo made;
+  HeaderRoom room{roomBlocks};
+  const Result<size_t> logo = MakeLogo(path, staging, fitWidth, &made.warnings, &room);
+  made.leastBlocks = room.leastBlocks;
+  if (!logo.ok()) {
+    made.pcx = logo.error();
+    return made;
+  }
+  try {
+    made.pcx = std::vector<uint8_t>(staging.begin(), staging.begin() + logo.value());
+  } catch (const std::bad_alloc&) {
+    made.pcx = ImageError::Reason("not enough memory to load it");
+    made.warnings.clear();
+  }
+  return made;
 }
 
 }  // namespace lorvane

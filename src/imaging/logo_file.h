@@ -40,4 +40,26 @@ Result<size_t> MakeLogoFromFile(const std::string& path, std::span<uint8_t> stag
                                 uint32_t fitWidth = 0,
                                 std::vector<std::string>* warnings = nullptr);
 
+// The fewest blocks the logo of a width x height picture can take, made at `fitWidth` (0:
+// at its own size), whatever its pixels: known from a header, before any pixel is decoded.
+uint64_t LeastLogoBlocks(uint64_t width, uint64_t height, uint32_t fitWidth);
+
+// A chosen file made into its logo for the load command: the logo or why it was refused, the
+// decoder's warnings about a damaged file that still gave one, and what the picture's header
+// alone said of the logo's size.
+struct FileLogo {
+  Result<std::vector<uint8_t>> pcx = std::vector<uint8_t>{};
+  std::vector<std::string> warnings;
+  // The blocks the logo takes at least, by its picture's header; 0 when that was not known
+  // (a PCX file, whose exact size the load goes by, or a header the readers refuse).
+  uint64_t leastBlocks = 0;
+};
+
+// The logo of `path` as MakeLogoFromFile makes it, for a load with `roomBlocks` blocks left:
+// a BMP, JPEG or PNG picture whose header shows that its logo needs more than that is
+// refused there, before its pixels are decoded (its leastBlocks says so; the load words the
+// message). Safe to call on several threads at once, each with its own `staging`.
+FileLogo MakeFileLogo(const std::string& path, std::span<uint8_t> staging, uint32_t fitWidth,
+                      uint64_t roomBlocks);
+
 }  // namespace lorvane

@@ -64,4 +64,11 @@ std::optional<uint64_t> EncodeRunLength(std::span<const uint8_t> raster, uint64_
   return written;
 }
 
+uint64_t LeastPcxFileSize(uint64_t rowStride, uint64_t rows) {
+  // Covering r bytes costs one byte for r = 1 and two for any longer run up to 63.
+  const uint64_t rest = rowStride % kLongestRun;
+  const uint64_t perRow = 2 * (rowStride / kLongestRun) + std::min<uint64_t>(rest, 2);
+  return kPcxHeaderSize + perRow * rows;
+}
+
 }  // namespace lorvane

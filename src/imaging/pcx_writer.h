@@ -27,4 +27,10 @@ void WritePcxHeader(std::span<uint8_t> out, int width, int height, uint64_t rowS
 std::optional<uint64_t> EncodeRunLength(std::span<const uint8_t> raster, uint64_t length,
                                         uint64_t rowStride, std::span<uint8_t> out);
 
+// The fewest bytes a PCX file of `rows` rows of `rowStride` bytes can take, header included,
+// whatever the rows hold: each row at best a run of 63 bytes per two code bytes, and a last
+// single byte as itself. Known before any pixel is, so a logo that cannot fit can be refused
+// from its picture's header.
+uint64_t LeastPcxFileSize(uint64_t rowStride, uint64_t rows);
+
 }  // namespace lorvane

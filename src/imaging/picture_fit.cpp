@@ -49,11 +49,11 @@ Result<Done> CheckFittablePicture(const DibHeader& header) {
 }
 
 Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
-                                  uint32_t dots) {
+                                  uint32_t dots, int32_t height) {
   if (Result<Done> fittable = CheckFittablePicture(header); !fittable.ok()) return fittable.error();
   DecodedPicture fitted;
   fitted.header.width = int32_t(dots);
-  fitted.header.height = FittedHeight(header.width, header.height, dots);
+  fitted.header.height = height > 0 ? height : FittedHeight(header.width, header.height, dots);
   fitted.header.bitCount = 24;
   // A scaled picture that no logo could take is refused before it is made.
   if (Result<Done> logo = CheckLogoPicture(fitted.header); !logo.ok()) return logo.error();

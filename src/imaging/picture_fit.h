@@ -33,11 +33,12 @@ int32_t FittedHeight(int32_t width, int32_t height, uint32_t dots);
 // the decoders' limit.
 Result<Done> CheckFittablePicture(const DibHeader& header);
 
-// Scales the picture (of any depth the converter takes) to `dots` wide, as a 24-bit picture.
-// Refuses what CheckFittablePicture refuses, a scaled picture that no logo could take (the
-// converter's refusal, from the sizes alone), and a picture with fewer pixel bytes than its
-// rows.
+// Scales the picture (of any depth the converter takes) to `dots` wide, as a 24-bit picture,
+// FittedHeight rows high, or `height` rows when given (a picture decoded already reduced
+// takes the height of its full size). Refuses what CheckFittablePicture refuses, a scaled
+// picture that no logo could take (the converter's refusal, from the sizes alone), and a
+// picture with fewer pixel bytes than its rows.
 Result<DecodedPicture> FitPicture(const DibHeader& header, std::span<const uint8_t> pixels,
-                                  uint32_t dots);
+                                  uint32_t dots, int32_t height = 0);
 
 }  // namespace lorvane

@@ -67,6 +67,7 @@ bool DownloadRun::Start() {
   {
     std::lock_guard lock(stateMutex_);
     ++generation_;
+    bytesSent_ = 0;
     furthestPhase_ = RunPhase::kIdle;
     EnterPhase(RunPhase::kQueryWait);
     outcome_ = RunOutcome::kNone;
@@ -266,9 +267,11 @@ bool DownloadRun::WriteData(uint64_t length, uint64_t& sent) {
     const WriteOutcome written = links_.writer.WriteBlock({area + sent, size});
     if (!written.complete) {
       sent += std::min<uint64_t>(written.written, size);
+      bytesSent_ = sent;
       return false;
     }
     sent += size;
+    bytesSent_ = sent;
     // A last block shorter than 2048 bytes is also shown in the log.
     ShowProgress(sent, length, /*alsoInLog=*/size < kTransferWriteSize);
   }

@@ -109,6 +109,9 @@ class DownloadRun {
   // cannot miss it. Any thread.
   RunPhase furthestPhase() const;
   RunOutcome outcome() const;
+  // The logo data bytes the latest transfer sent, as its end line counts them (a last block
+  // cut off part-way included). Any thread.
+  uint64_t bytesSent() const { return bytesSent_; }
   // True from Start until the run has settled: a time-out, a '.' to the header, or the
   // worker's last step (the prompt answered) done. User-interface thread.
   bool Active() const;
@@ -171,6 +174,7 @@ class DownloadRun {
   std::atomic<bool> portClosingByUser_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<uint32_t> linesLost_{0};  // counts the devices that went away
+  std::atomic<uint64_t> bytesSent_{0};
   uint32_t linesLostAtStart_ = 0;       // user-interface thread only
   int retryCount_ = 0;                  // user-interface thread only
   int logoCountAtStart_ = 0;            // user-interface thread only

@@ -30,39 +30,26 @@ struct LogoStation::State {
   PortSession port;
   // Declared after the port: the run and its worker go first, while the port still exists.
   DownloadRun run;
-  bool loadBusy = false;  // user-interface thread only
   std::vector<LoadedLogo> logos;
   uint64_t logosVersion = 0;
   PaperSettings paper = LoadPaperSettings();
+  std::function<void()> logosReady;
+  // Last: a load, and the loaders of ended loads whose workers still finish a file no one
+  // takes, go first, while what they point into still exists.
+  std::unique_ptr<LoadJob> load;
+  std::vector<std::unique_ptr<LogoLoader>> finishing;
 
   void Post(const std::string& text) { PostTextToView(services.host, text); }
-  void RunLoad(UserQuestions& questions);
-  bool CanEditLogos() const { return !loadBusy && enables.loadImage == 1; }
+  bool CanEditLogos() const { return !load && enables.loadImage == 1; }
+  template <class Files>
+  void StartLoad(Files files);
+  void PumpLoad();
+  void EndLoad();
   void Repack();
   void ApplyLoadRule();
 };
 
 namespace {
-
-// The load command's questions for files dropped on the window: they are chosen one after
-// another, then the dialog is cancelled. Messages go to the window as for any load.
-class DroppedFiles : public UserQuestions {
- public:
-  DroppedFiles(const std::vector<std::string>& paths, UserQuestions& window)
-      : paths_(paths), window_(window) {}
-
-  std::optional<std::string> ChooseImageFile(const std::string&) override {
-    if (next_ >= paths_.size()) return std::nullopt;
-    return paths_[next_++];
-  }
-  void ShowMessage(const UserMessage& message) override { window_.ShowMessage(message); }
-  bool AskYesNo(const UserMessage& question) override { return window_.AskYesNo(question); }
-
- private:
-  const std::vector<std::string>& paths_;
-  UserQuestions& window_;
-  size_t next_ = 0;
-};
 
 // The port items as the dialogs list them.
 std::vector<std::string> PortItems() {
@@ -98,12 +85,26 @@ void LogoStation::Disconnect() {
   if (s.port.ClosePort() != 0) s.enables.Set(kPortClosedPattern);
 }
 
-void LogoStation::State::RunLoad(UserQuestions& questions) {
-  if (loadBusy) return;
-  loadBusy = true;
-  logos = LoadImageFiles(image, services.host, questions, paper).logos;
+template <class Files>
+void LogoStation::State::StartLoad(Files files) {
+  load = std::make_unique<LoadJob>(image, services.host, services.questions, paper,
+                                   std::move(files), logosReady);
+  PumpLoad();
+}
+
+void LogoStation::State::PumpLoad() {
+  // Loaders whose workers have let go of their last file are done with.
+  std::erase_if(finishing, [](const std::unique_ptr<LogoLoader>& l) { return !l->Busy(); });
+  if (load && load->Pump()) EndLoad();
+}
+
+void LogoStation::State::EndLoad() {
+  logos = load->TakeResult().logos;
   ++logosVersion;
-  loadBusy = false;
+  // No waiting here for a worker that still converts a file the run dropped.
+  if (std::unique_ptr<LogoLoader> loader = load->ReleaseLoader(); loader->Busy())
+    finishing.push_back(std::move(loader));
+  load.reset();
   ApplyLoadRule();
 }
 
@@ -122,16 +123,55 @@ void LogoStation::State::ApplyLoadRule() {
   }
 }
 
+void LogoStation::SetLogosReady(std::function<void()> logosReady) {
+  state_->logosReady = std::move(logosReady);
+}
+
 void LogoStation::LoadImageFile() {
-  state_->RunLoad(state_->services.questions);
+  State& s = *state_;
+  if (s.load) return;
+  s.StartLoad(LoadJob::FromDialog{});
 }
 
 bool LogoStation::LoadFiles(const std::vector<std::string>& paths) {
   State& s = *state_;
   if (!s.CanEditLogos()) return false;
-  DroppedFiles dropped(paths, s.services.questions);
-  s.RunLoad(dropped);
+  s.StartLoad(LoadJob::FromList{paths, {}});
   return true;
+}
+
+bool LogoStation::AddFiles(const std::vector<std::string>& paths) {
+  State& s = *state_;
+  if (!s.CanEditLogos()) return false;
+  s.StartLoad(LoadJob::FromList{paths, s.logos});
+  return true;
+}
+
+bool LogoStation::AddPictures() {
+  State& s = *state_;
+  if (!s.CanEditLogos()) return false;
+  const std::vector<std::string> chosen = s.services.questions.ChooseImageFiles();
+  return !chosen.empty() && AddFiles(chosen);
+}
+
+void LogoStation::TakeLoadedLogos() {
+  state_->PumpLoad();
+}
+
+void LogoStation::CancelLoad() {
+  State& s = *state_;
+  if (!s.load) return;
+  s.load->Cancel();
+  if (s.load->ended()) s.EndLoad();
+}
+
+bool LogoStation::loading() const {
+  return state_->load != nullptr;
+}
+
+std::optional<LoadProgress> LogoStation::loadProgress() const {
+  const State& s = *state_;
+  return s.load ? s.load->progress() : std::nullopt;
 }
 
 bool LogoStation::UseLoadedLogos(const DownloadImage& packed, std::span<const LoadedLogo> logos) {
@@ -188,6 +228,7 @@ bool LogoStation::ChangePaper(const PaperSettings& paper) {
 
 void LogoStation::Download() {
   State& s = *state_;
+  if (s.load) return;  // the image is the load's until it ends
   if (s.run.Start()) s.enables.Set(kDownloadRunningPattern);
 }
 

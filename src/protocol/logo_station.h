@@ -8,9 +8,19 @@
 // panel can remove and reorder them: every change packs the image again through the load
 // command's own packing and lists it again, and Logo Test Print follows the load rule for
 // the new count.
+//
+// Loads make their logos on worker threads (load_job.h). Given a `logosReady` call, a load
+// runs while the front end's event loop goes on: the command starts it and returns, and the
+// front end answers each ready call with TakeLoadedLogos() on its user-interface thread,
+// where the logos are listed and packed in the order of the files. Without one, a load runs
+// to its end before its command returns. Either way the logos, and logosVersion(), change
+// once, when the load ends; while it runs, loading() is true and the image is the load's:
+// Download, another load and the panel's edits wait for its end.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +28,7 @@
 #include "config/connection_settings.h"
 #include "config/paper_settings.h"
 #include "imaging/download_image.h"
+#include "imaging/load_job.h"
 #include "imaging/logo_packer.h"
 #include "serial/handshake_flags.h"
 #include "serial/port_session.h"
@@ -44,21 +55,42 @@ class LogoStation {
   LogoStation(const LogoStation&) = delete;
   LogoStation& operator=(const LogoStation&) = delete;
 
+  // Called from a worker thread whenever a load has logos ready to take; the front end
+  // answers with TakeLoadedLogos() on its user-interface thread, and must not wait for that
+  // here. Set before the first load; empty (the default): loads end before they return.
+  void SetLogosReady(std::function<void()> logosReady);
+
   // Command bodies, on the user-interface thread. Each changes the enables as its command does.
   void Connect();
   void Disconnect();
   void LoadImageFile();  // ignored while a load runs
-  void Download();
+  void Download();       // ignored while a load runs
   void SerialPortSetting();
   void NewConnection();
   // True when the print packet went out whole; false on Cancel or a failed write (which the
   // log shows).
   bool LogoTestPrint();
 
-  // Files dropped on the window: a load run in which they are chosen one after another and
-  // the dialog is then cancelled, with the load's refusals and its 60-logo limit. Ignored
-  // (false) while loading is not enabled or already running.
+  // A load run in which `paths` are chosen one after another and the dialog is then
+  // cancelled, with the load's refusals and its 60-logo limit; it replaces the logos held.
+  // Ignored (false) while loading is not enabled or already running.
   bool LoadFiles(const std::vector<std::string>& paths);
+  // The same, after the logos held: they are listed and packed first, as the first files of
+  // the run, so the limits count them too (files dropped on the window, Add pictures).
+  bool AddFiles(const std::vector<std::string>& paths);
+  // The panel's Add pictures…: the files chosen in the several-file dialog, added. Ignored
+  // (false) as AddFiles, and on Cancel.
+  bool AddPictures();
+
+  // A load's answer to its ready calls (user-interface thread): takes the logos that are
+  // done, in order; the load's end packs the image and changes the logos. Cheap when nothing
+  // is ready.
+  void TakeLoadedLogos();
+  // Ends the running load as the dialog's Cancel would: the logos taken so far stay.
+  void CancelLoad();
+  bool loading() const;
+  // The file the running load is at; nothing when no load runs or it waits for the dialog.
+  std::optional<LoadProgress> loadProgress() const;
 
   // Takes logos that were loaded and packed once for several stations (one download to many
   // printers): this station's image becomes a copy of `packed`, with its logos, as if its own
@@ -74,8 +106,8 @@ class LogoStation {
 
   // The logos of the image, in order.
   const std::vector<LoadedLogo>& logos() const;
-  // Moves on with every change of the logos (load, removal, move): the window redraws its
-  // panel when it differs from the one it drew.
+  // Moves on with every change of the logos (a load's end, removal, move): the window redraws
+  // its panel when it differs from the one it drew.
   uint64_t logosVersion() const;
 
   // The paper width and fitting for the next loads and the listing's marks. Read from the

@@ -37,6 +37,9 @@ struct OpenLink {
   std::unique_ptr<SerialLink> device;
   std::string devicePath;
   std::thread receiver;
+  // A write ended before its bytes were out: what it left queued is dropped at the close.
+  // Under the write mutex.
+  bool writeAbandoned = false;
 };
 
 struct PortSession::Impl {
@@ -56,6 +59,7 @@ struct PortSession::Impl {
   // The open device for Interrupt, which must not wait for a writer.
   std::mutex wakeMutex;
   SerialLink* wakeTarget = nullptr;
+  bool interrupted = false;  // a stop came; kept for the life of the session
 
   void Post(const std::string& text) { PostTextToView(links.host, text); }
   void Pane(int pane, const std::string& text) { links.host.SetStatusPaneText(pane, text); }
@@ -110,10 +114,11 @@ struct PortSession::Impl {
       device.PurgeAll();
       lock.lock();
     }
+    // Completed writes have left for the far end (a pseudo-terminal may still hold them for
+    // its reader): only what a write given up on left behind is dropped, and unread input.
+    if (link->writeAbandoned) device.DiscardOutput();
     if (link->receiver.joinable()) link->receiver.join();
     device.SetDtr(false);
-    // Completed writes have left for the far end (a pseudo-terminal may still hold them for
-    // its reader): only unread input is dropped.
     device.PurgeInput();
     std::unique_ptr<OpenLink> closing = std::move(link);
     lock.unlock();
@@ -151,14 +156,19 @@ int PortSession::OpenPort() {
     s.ReportOpenFailure();
     return 0;
   }
+  if (s.links.whileOpening) s.links.whileOpening();
+  // A step failed: the reason, the port closed (giving the device up puts its line back as
+  // it was found).
+  const auto fail = [&](const std::string& why) {
+    s.connected = false;
+    s.lastOpenError = *device + ": " + why;
+    s.ReportOpenResult(false);
+    return 0;
+  };
   port->PurgeAll();
   const bool configured = port->Configure(s.settings);
   s.Pane(1, s.BaseLine());
-  if (!configured) {
-    s.lastOpenError = *device + ": the line settings were refused";
-    s.ReportOpenResult(false);
-    return 0;
-  }
+  if (!configured) return fail("the line settings were refused");
   auto link = std::make_unique<OpenLink>();
   link->devicePath = *device;
   s.connected = true;  // before the thread: it may find the device gone at once
@@ -166,10 +176,7 @@ int PortSession::OpenPort() {
     link->receiver = std::thread(
         ReceiveThread, ReceiveContext{*port, s.links, s.connected, s.PortName(), *device});
   } catch (const std::system_error& e) {
-    s.connected = false;
-    s.lastOpenError = *device + ": " + e.what();
-    s.ReportOpenResult(false);
-    return 0;
+    return fail(e.what());
   }
   port->SetDtr(true);
   link->device = std::move(port);
@@ -178,6 +185,11 @@ int PortSession::OpenPort() {
     std::lock_guard wakeLock(s.wakeMutex);
     s.wakeTarget = link->device.get();
     s.link = std::move(link);
+    // A stop that came while the port was opening ends it now, as if it had come just after.
+    if (s.interrupted) {
+      s.connected = false;
+      s.wakeTarget->Wake();
+    }
   }
   s.ReportOpenResult(true);
   return 1;
@@ -196,8 +208,9 @@ void PortSession::CloseQuietly() {
 
 void PortSession::Interrupt() {
   Impl& s = *impl_;
-  s.connected = false;
   std::lock_guard wakeLock(s.wakeMutex);
+  s.interrupted = true;
+  s.connected = false;
   if (s.wakeTarget != nullptr) s.wakeTarget->Wake();
 }
 
@@ -241,6 +254,7 @@ WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
   const std::chrono::milliseconds stallLimit(s.stallLimitMs.load());
   const LinkWrite result = link->device->Write(bytes, stallLimit);
   if (result.complete()) return {true, result.written};
+  link->writeAbandoned = true;
   if (result.stalled) {
     // Not a driver error: the line took nothing for the whole stall limit.
     PostLineToView(s.links.host, StalledText(stallLimit) + "\r\n");

@@ -27,6 +27,9 @@ struct PortSessionLinks {
   HandshakeFlags& handshake;  // the answer rules read and write these
   // Called by the receive thread when the device went away, after the commands were set.
   std::function<void()> lineLost = {};
+  // Test seam: runs in OpenPort after the device opened and before a stop can reach the
+  // port's waits. Empty in the program.
+  std::function<void()> whileOpening = {};
 };
 
 class PortSession : public BlockWriter {
@@ -46,7 +49,10 @@ class PortSession : public BlockWriter {
   int OpenPort();
 
   // Wakes and joins the receive thread, drops DTR, purges and closes the port, beeps and logs
-  // "Disconnection". Always 1; the port is closed whatever happened. User-interface thread.
+  // "Disconnection". What a write given up on (stalled, timed out, cancelled) left queued is
+  // dropped first, so a line held by flow control cannot hold the close up, and the line
+  // settings found at open are put back. Always 1; the port is closed whatever happened.
+  // User-interface thread.
   int ClosePort();
 
   // ClosePort without the log line: for the end of the program. Ends a write in progress.
@@ -56,6 +62,8 @@ class PortSession : public BlockWriter {
   // stop request that the user-interface thread may be blocked in a write for). The session
   // counts as closed from then on, and every later write fails at once without a word; the
   // device is let go by the next ClosePort or CloseQuietly on the user-interface thread.
+  // The stop is kept: a port that is opening when it comes, or opens later, is ended the
+  // same way as soon as it is open.
   void Interrupt();
 
   // Maps the settings onto the open port. Nonzero when the port took them; 0 when no port

@@ -22,7 +22,10 @@ using std::chrono::milliseconds;
 // A piece small enough that DSR dropping stops the output soon after.
 constexpr size_t kDsrPiece = 32;
 constexpr milliseconds kDsrCheck{5};
-constexpr milliseconds kLongestDrainStep{100};
+// How often a waiting write looks at the line: a driver wakes a writer only once its queue
+// is nearly empty (a pseudo-terminal once its far end has taken about 12 KB), which at a
+// slow rate can be longer than the stall limit while bytes leave all the time.
+constexpr milliseconds kLookEvery{100};
 
 // The two ends a write can meet while it waits: its time-out, fixed when it starts, and its
 // stall limit, which starts again whenever bytes move.
@@ -65,6 +68,25 @@ class Limits {
   StallWatch stall_;
 };
 
+// The driver's output queue: each time it is found shorter than at the last look, bytes
+// have left on the line, and the stall limit starts again.
+class QueueWatch {
+ public:
+  explicit QueueWatch(int port) : port_(port) {}
+  // The bytes queued now; nothing when the driver cannot tell.
+  std::optional<int> Look(Limits& limits) {
+    const std::optional<int> queued = OutputQueued(port_);
+    if (queued && *queued < last_) limits.Moved();
+    last_ = queued.value_or(kUnknown);
+    return queued;
+  }
+
+ private:
+  static constexpr int kUnknown = -1;  // no queue is shorter than this
+  int port_;
+  int last_ = kUnknown;
+};
+
 std::optional<bool> ReadDsr(const WriteTarget& t) {
   return t.readDsr ? t.readDsr() : DsrRaised(t.port);
 }
@@ -85,16 +107,13 @@ int Wait(const WriteTarget& t, bool forPort, int waitMs, const Limits& limits) {
 
 // Waits until the driver's queue has gone out on the line.
 int Drain(const WriteTarget& t, Limits& limits) {
-  std::optional<int> before;
+  QueueWatch queue(t.port);
   for (;;) {
-    const std::optional<int> queued = OutputQueued(t.port);
+    const std::optional<int> queued = queue.Look(limits);
     if (!queued || *queued <= 0) break;
-    if (before && *queued < *before) limits.Moved();
-    before = queued;
     // Sleep about as long as the queued bytes take at this rate (10 bits a byte).
     const int64_t expected = t.baudRate > 0 ? int64_t(*queued) * 10000 / t.baudRate : 1;
-    const milliseconds step =
-        std::clamp(milliseconds{expected}, milliseconds{1}, kLongestDrainStep);
+    const milliseconds step = std::clamp(milliseconds{expected}, milliseconds{1}, kLookEvery);
     if (const int err = Wait(t, false, limits.WaitMs(step), limits)) return err;
   }
   // What is left sits in the transmitter itself; tcdrain() waits for that.
@@ -111,8 +130,10 @@ int WaitForDsr(const WriteTarget& t, const Limits& limits) {
   }
 }
 
-// Hands `bytes` to the driver, waiting while its queue is full.
+// Hands `bytes` to the driver, waiting while its queue is full. Bytes count as moving when
+// the driver takes more of them or its queue gets shorter, whichever it shows.
 int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written, Limits& limits) {
+  QueueWatch queue(t.port);
   while (!bytes.empty()) {
     const ssize_t n = ::write(t.port, bytes.data(), bytes.size());
     if (n > 0) {
@@ -122,7 +143,8 @@ int Hand(const WriteTarget& t, std::span<const uint8_t> bytes, size_t& written, 
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      if (const int err = Wait(t, true, limits.WaitMs(), limits)) return err;
+      if (const int err = Wait(t, true, limits.WaitMs(kLookEvery), limits)) return err;
+      queue.Look(limits);
       // The port may take bytes again, but once the time is up, or nothing moved for the
       // whole stall limit, the write is over.
       if (const int err = limits.Ended()) return err;

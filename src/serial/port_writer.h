@@ -2,10 +2,12 @@
 // The blocking write of a block to an open port: it hands every byte to the driver, waiting
 // in poll() while the driver's queue is full, then waits until the queue has gone out on the
 // line. It ends early when the write time-out (per byte of the block) runs out, when no byte
-// has moved for the stall limit, or when the wake-up descriptor says the port is closing. With
-// DTR/DSR flow it sends in small pieces and waits for DSR before each one, where the driver reports
-// the modem lines. A write still under way when its time-out runs out is a time-out, whatever the
-// port reports afterwards.
+// has moved for the stall limit, or when the wake-up descriptor says the port is closing. A
+// byte has moved when the driver takes it or its queue gets shorter; a waiting write looks at
+// both a few times a second, not only when the driver wakes it. With DTR/DSR flow it sends in
+// small pieces and waits for DSR before each one, where the driver reports the modem lines. A
+// write still under way when its time-out runs out is a time-out, whatever the port reports
+// afterwards.
 
 #include <chrono>
 #include <cstdint>

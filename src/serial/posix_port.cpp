@@ -40,10 +40,19 @@ void ReleaseSerialDevice(int fd) {
 }
 
 bool ConfigureLine(int fd, const ConnectionSettings& settings) {
-  termios current;
-  if (::tcgetattr(fd, &current) != 0) return false;
-  const auto wanted = TermiosForSettings(current, settings);
+  const std::optional<termios> current = CurrentLine(fd);
+  const auto wanted = current ? TermiosForSettings(*current, settings) : std::nullopt;
   return wanted && ::tcsetattr(fd, TCSANOW, &*wanted) == 0;
+}
+
+std::optional<termios> CurrentLine(int fd) {
+  termios line;
+  if (::tcgetattr(fd, &line) != 0) return std::nullopt;
+  return line;
+}
+
+void RestoreLine(int fd, const termios& line) {
+  ::tcsetattr(fd, TCSANOW, &line);
 }
 
 void SetDtr(int fd, bool raised) {
@@ -53,6 +62,10 @@ void SetDtr(int fd, bool raised) {
 
 void PurgeQueues(int fd) {
   ::tcflush(fd, TCIOFLUSH);
+}
+
+void DiscardOutput(int fd) {
+  ::tcflush(fd, TCOFLUSH);
 }
 
 void PurgeInput(int fd) {
@@ -115,8 +128,12 @@ class PosixLink : public SerialLink {
       : port_(std::move(port)),
         wake_(std::move(wake)),
         timeoutPerByte_(timeoutPerByte),
-        counters_(ErrorCounters(port_.get())) {}
-  ~PosixLink() override { ReleaseSerialDevice(port_.get()); }
+        counters_(ErrorCounters(port_.get())),
+        lineFound_(CurrentLine(port_.get())) {}
+  ~PosixLink() override {
+    if (lineFound_) RestoreLine(port_.get(), *lineFound_);
+    ReleaseSerialDevice(port_.get());
+  }
 
   bool Configure(const ConnectionSettings& settings) override {
     if (!ConfigureLine(port_.get(), settings)) return false;
@@ -173,6 +190,7 @@ class PosixLink : public SerialLink {
   }
 
   void PurgeAll() override { PurgeQueues(port_.get()); }
+  void DiscardOutput() override { lorvane::DiscardOutput(port_.get()); }
   void PurgeInput() override { lorvane::PurgeInput(port_.get()); }
 
  private:
@@ -205,6 +223,7 @@ class PosixLink : public SerialLink {
   std::atomic<uint32_t> baudRate_{0};
   std::atomic<bool> dsrFlow_{false};
   std::optional<serial_icounter_struct> counters_;  // at the last look, where the driver has them
+  const std::optional<termios> lineFound_;          // put back when the port closes
 };
 
 }  // namespace

@@ -43,7 +43,8 @@ class SerialLink {
                                           std::chrono::milliseconds timeoutPerByte,
                                           std::string& error);
 
-  // Gives the device up: nobody waits in it any more when this runs.
+  // Puts the line settings found at open back and gives the device up: nobody waits in it
+  // any more when this runs.
   virtual ~SerialLink() = default;
 
   // Maps the settings onto the line: speed, data bits, parity, stop bits, flow control. False,
@@ -73,6 +74,9 @@ class SerialLink {
 
   // Discards what waits in both directions (and so ends a write held up by flow control).
   virtual void PurgeAll() = 0;
+  // Discards only what waits to go out: what a write given up on left queued, which a line
+  // held by flow control would otherwise hold the close up for.
+  virtual void DiscardOutput() = 0;
   // Discards only what came in and was not read.
   virtual void PurgeInput() = 0;
 };

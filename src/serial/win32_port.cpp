@@ -57,11 +57,13 @@ Handle NewEvent() {
 
 class Win32Link : public SerialLink {
  public:
-  Win32Link(Handle port, Handle wake, Handle readEvent, Handle writeEvent)
+  Win32Link(Handle port, Handle wake, Handle readEvent, Handle writeEvent, const DCB& lineFound)
       : port_(std::move(port)),
         wake_(std::move(wake)),
         readEvent_(std::move(readEvent)),
-        writeEvent_(std::move(writeEvent)) {}
+        writeEvent_(std::move(writeEvent)),
+        lineFound_(lineFound) {}
+  ~Win32Link() override { ::SetCommState(port_.get(), &lineFound_); }
 
   bool Configure(const ConnectionSettings& s) override {
     DCB dcb{};
@@ -175,6 +177,7 @@ class Win32Link : public SerialLink {
   }
 
   void PurgeAll() override { ::PurgeComm(port_.get(), kPurgeAll); }
+  void DiscardOutput() override { ::PurgeComm(port_.get(), PURGE_TXABORT | PURGE_TXCLEAR); }
   void PurgeInput() override { ::PurgeComm(port_.get(), PURGE_RXCLEAR); }
 
  private:
@@ -238,6 +241,7 @@ class Win32Link : public SerialLink {
   Handle readEvent_;
   Handle writeEvent_;
   std::atomic<uint32_t> lineErrors_{0};  // CE_ flags seen since the last TakeLineErrors
+  DCB lineFound_;                        // put back when the port closes
 };
 
 }  // namespace
@@ -272,7 +276,7 @@ std::unique_ptr<SerialLink> SerialLink::Open(const std::string& device,
   timeouts.WriteTotalTimeoutConstant = 0;
   ::SetCommTimeouts(port.get(), &timeouts);
   return std::make_unique<Win32Link>(std::move(port), std::move(wake), std::move(readEvent),
-                                     std::move(writeEvent));
+                                     std::move(writeEvent), dcb);
 }
 
 }  // namespace lorvane

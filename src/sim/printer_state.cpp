@@ -137,6 +137,7 @@ EmulatedPrinter::Parsed EmulatedPrinter::StoreHeader(std::span<const uint8_t> by
   incoming_.clear();
   incoming_.reserve(std::min<uint64_t>(length, kAreaSize));
   inData_ = true;
+  faultInTransfer_ = false;
   if (length == 0) EndOfData(out);
   return {Match::kYes, kStoreHeaderSize};
 }
@@ -225,6 +226,7 @@ uint64_t EmulatedPrinter::LimitForFault(uint64_t take, PrinterOutput& out) {
                       " data bytes (" + said.option + ")");
   }
   faultPlayed_ = true;
+  faultInTransfer_ = true;
   out.fault = f.fault;
   return f.fault == LineFault::kXoff ? take : allowed;
 }
@@ -270,6 +272,33 @@ void EmulatedPrinter::EndOfData(PrinterOutput& out) {
                       " bytes at offset " + std::to_string(logo.offset));
   }
   if (!cut.problem.empty()) out.log.push_back("  " + cut.problem);
+}
+
+PrinterOutput EmulatedPrinter::CutOffTransfer(const std::string& why) {
+  PrinterOutput out;
+  if (!inData_) return out;
+  inData_ = false;
+  out.dataCutOff = true;
+  incoming_ = {};
+  // As after a checksum that did not match: the store had begun, the old logos are gone.
+  stored_.clear();
+  logos_.clear();
+  // A fault the printer was asked to play cuts a transfer off on purpose: said, not counted.
+  if (!faultInTransfer_) ++cutOffs_;
+  out.log.push_back(std::string("transfer cut off") +
+                    (faultInTransfer_ ? " after the fault it played: " : ": ") +
+                    std::to_string(received_) + " of " + std::to_string(announced_) +
+                    " data bytes came before " + why + "; nothing stored");
+  return out;
+}
+
+PrinterOutput EmulatedPrinter::LineClosed() {
+  PrinterOutput out = CutOffTransfer("the line closed");
+  // Half a command from the last connection must not swallow the start of the next one.
+  stray_.insert(stray_.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  FlushStray(out);
+  return out;
 }
 
 void EmulatedPrinter::FlushStray(PrinterOutput& out) {

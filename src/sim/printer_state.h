@@ -9,6 +9,10 @@
 //                    that a request names twice is printed once)
 //
 // Anything else (typed keys, noise) is logged and dropped.
+//
+// A transfer the line leaves unfinished (it closes, or goes quiet, before the announced data
+// has come) is cut off: nothing of it is stored, and the printer waits for a command again,
+// so the next connection's handshake is answered instead of being taken as data.
 
 #include <array>
 #include <cstdint>
@@ -49,6 +53,7 @@ struct PrinterOutput {
   std::vector<std::string> log;
   uint64_t dataBytes = 0;          // logo data bytes taken from this piece
   bool dataEnded = false;          // the last announced data byte was among them
+  bool dataCutOff = false;         // the transfer under way was given up
   std::optional<LineFault> fault;  // to play on the line now
 
   // The printer takes no more input after this piece (it hangs up or stops reading).
@@ -61,11 +66,21 @@ class EmulatedPrinter {
 
   PrinterOutput Feed(std::span<const uint8_t> bytes);
 
+  // Gives up a transfer under way, `why` ending the log line ("the line closed"): what came
+  // of it is not stored, and the printer waits for a command again. Nothing outside one.
+  PrinterOutput CutOffTransfer(const std::string& why);
+  // The line closed: a transfer under way is cut off and a command begun is dropped, so the
+  // next connection starts afresh. Nothing when there is neither.
+  PrinterOutput LineClosed();
+  bool InTransfer() const { return inData_; }
+
   // The PCX file of stored logo `number`; empty when there is no such logo.
   std::span<const uint8_t> LogoFile(int number) const;
   size_t LogoCount() const { return logos_.size(); }
   int Downloads() const { return downloads_; }
   int ChecksumMismatches() const { return mismatches_; }
+  // Transfers cut off without a fault the printer was asked to play.
+  int CutOffs() const { return cutOffs_; }
 
  private:
   enum class Match { kNo, kPartial, kYes };
@@ -86,6 +101,7 @@ class EmulatedPrinter {
 
   PrinterBehaviour behaviour_;
   bool faultPlayed_ = false;
+  bool faultInTransfer_ = false;  // the fault was played during the transfer under way
   bool inData_ = false;
   std::vector<uint8_t> pending_;  // the start of a command still incomplete
   std::vector<uint8_t> stray_;    // bytes that were no command, logged in one line
@@ -98,6 +114,7 @@ class EmulatedPrinter {
   std::vector<StoredLogo> logos_;
   int downloads_ = 0;
   int mismatches_ = 0;
+  int cutOffs_ = 0;
 };
 
 }  // namespace lorvane::sim

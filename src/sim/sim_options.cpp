@@ -40,7 +40,11 @@ constexpr const char* kUsage =
     "                       holds for each; it quits when all have\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 done, 1 a checksum did not match or the device failed, 2 wrong usage.\n";
+    "A transfer the line leaves unfinished (it closes, or no data comes for 5 s) is cut off:\n"
+    "nothing of it is stored and the printer waits for a query again.\n"
+    "\n"
+    "Exit status: 0 done, 1 a checksum did not match, a transfer was cut off (not by one of\n"
+    "the faults above) or the device failed, 2 wrong usage.\n";
 
 // The highest line speed --throttle paces (serial adapters stop at a few Mbit/s), and the
 // longest --idle-exit: both keep the pacing and the clock arithmetic far from overflowing.

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,10 @@ constexpr size_t kReadSize = 4096;
 constexpr auto kHangUpRetry = 20ms;  // how often to look whether the program reopened the line
 constexpr auto kPaceBatch = 1ms;     // paced reads wait for about this much of the line
 constexpr auto kSplitPause = 100ms;  // between the two bursts of a split answer
+// A transfer that gets no data for this long is cut off. A program sends its blocks back to
+// back, so only one that gave up (its port still open) leaves the line this quiet.
+constexpr auto kQuietGap = 5s;
+constexpr const char* kQuietGapText = "the line went quiet for 5 s";
 // Print requests taken in any one second; more are dropped, so a program that floods the
 // line with them cannot fill the disk with PNG files.
 constexpr size_t kPrintRequestsPerSecond = 5;
@@ -63,7 +68,7 @@ class Session {
   int Run();
 
  private:
-  enum class Wake { kSignal, kInput, kHangUp, kTimeout };
+  enum class Wake { kSignal, kInput, kHangUp, kReopened, kTimeout };
 
   Wake WaitFor(Clock::time_point until, bool watchLine);
   bool ReadAndHandle(Clock::time_point now);
@@ -87,6 +92,8 @@ class Session {
   uint64_t dataBytes_ = 0;
   int printed_ = 0;
   bool lineDrained_ = true;  // the last read took all the input there was
+  // The program's end was seen closed; input may still wait, and a new connection clears it.
+  bool lineClosed_ = false;
   bool lineFailed_ = false;
   bool hungUp_ = false;
   bool readingStopped_ = false;  // --stop-reading-after: the line stays open, unread
@@ -103,11 +110,22 @@ int Session::Run() {
       Log(line);
       break;
     }
-    const Wake wake = WaitFor(lastTraffic_ + idle, /*watchLine=*/!readingStopped_);
+    auto until = lastTraffic_ + idle;
+    if (printer_.InTransfer() && !readingStopped_) {
+      if (now - lastTraffic_ >= kQuietGap) {
+        Handle(printer_.CutOffTransfer(kQuietGapText), now);
+        continue;
+      }
+      until = std::min(until, lastTraffic_ + kQuietGap);
+    }
+    const Wake wake = WaitFor(until, /*watchLine=*/!readingStopped_);
     if (wake == Wake::kSignal) {
       Log("signal received, exiting");
       break;
     }
+    // A closed line with nothing left to read, or a line opened again: the last connection
+    // is over, and what it left unfinished is cut off.
+    if (wake == Wake::kHangUp || wake == Wake::kReopened) Handle(printer_.LineClosed(), now);
     if (wake == Wake::kHangUp) {
       // The program closed its end; wait for it to open the line again.
       if (WaitFor(Clock::now() + kHangUpRetry, false) == Wake::kSignal) {
@@ -118,23 +136,39 @@ int Session::Run() {
     }
     if (wake == Wake::kInput && !ReadAndHandle(Clock::now())) continue;
   }
-  Log("done: " + std::to_string(printer_.Downloads()) + " download(s), " +
-      std::to_string(printer_.LogoCount()) + " logo(s) stored, " + std::to_string(printed_) +
-      " logo(s) printed, " + std::to_string(printer_.ChecksumMismatches()) +
-      " checksum mismatch(es)");
-  return printer_.ChecksumMismatches() > 0 || lineFailed_ ? 1 : 0;
+  Handle(printer_.CutOffTransfer("the printer stopped"), Clock::now());
+  std::string done = "done: " + std::to_string(printer_.Downloads()) + " download(s), " +
+                     std::to_string(printer_.LogoCount()) + " logo(s) stored, " +
+                     std::to_string(printed_) + " logo(s) printed, " +
+                     std::to_string(printer_.ChecksumMismatches()) + " checksum mismatch(es)";
+  if (printer_.CutOffs() > 0) done += ", " + std::to_string(printer_.CutOffs()) + " cut off";
+  Log(done);
+  const bool failed = printer_.ChecksumMismatches() > 0 || printer_.CutOffs() > 0;
+  return failed || lineFailed_ ? 1 : 0;
 }
 
-// Sleeps until `until`, a signal, or (when `watchLine`) input or a hang-up on the line.
+// Sleeps until `until`, a signal, or (when `watchLine`) input or a hang-up on the line. The
+// line is also looked at, while its state is not known, for its end closing (poll() reports
+// that whatever it is asked for) or opening again: the first time either is seen it is the
+// answer even when the line's input is not watched.
 Session::Wake Session::WaitFor(Clock::time_point until, bool watchLine) {
-  pollfd fds[2] = {{signalFd_, POLLIN, 0}, {pty_.fd(), POLLIN, 0}};
+  const bool lookAtLine = pty_.fd() >= 0 && (watchLine || !lineClosed_);
+  pollfd fds[2] = {{signalFd_, POLLIN, 0}, {pty_.fd(), short(watchLine ? POLLIN : 0), 0}};
   const auto left = std::max(Clock::duration::zero(), until - Clock::now());
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
   const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                          static_cast<long>(ns % 1'000'000'000)};
-  const int n = ::ppoll(fds, watchLine ? 2 : 1, &timeout, nullptr);
+  const int n = ::ppoll(fds, lookAtLine ? 2 : 1, &timeout, nullptr);
   if (n < 0) return Wake::kTimeout;  // EINTR: look again
   if (fds[0].revents & POLLIN) return Wake::kSignal;
+  if (lookAtLine) {
+    // A closed end is reported at once, so a look that does not report it found it open.
+    const bool closed = (fds[1].revents & POLLHUP) != 0;
+    const bool changed = closed != lineClosed_;
+    lineClosed_ = closed;
+    if (changed && !closed) return Wake::kReopened;
+    if (changed && !watchLine) return Wake::kHangUp;
+  }
   if (!watchLine || n == 0) return Wake::kTimeout;
   if (fds[1].revents & POLLIN) return Wake::kInput;
   if (fds[1].revents & (POLLHUP | POLLERR)) return Wake::kHangUp;
@@ -172,6 +206,10 @@ bool Session::ReadAndHandle(Clock::time_point now) {
 }
 
 void Session::Handle(const PrinterOutput& out, Clock::time_point readAt) {
+  if (out.dataCutOff) {
+    firstDataAt_.reset();
+    dataBytes_ = 0;
+  }
   if (out.dataBytes > 0 && !firstDataAt_) firstDataAt_ = readAt;
   dataBytes_ += out.dataBytes;
   for (const std::string& line : out.log) Log(line);

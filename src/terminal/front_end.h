@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "config/dialog_forms.h"
 
@@ -100,6 +101,11 @@ class UserQuestions {
   // `previousPath` (empty the first time). Returns the chosen path, or nothing on Cancel.
   // User-interface thread.
   virtual std::optional<std::string> ChooseImageFile(const std::string& previousPath) = 0;
+
+  // The Logos panel's Add pictures… dialog: any number of PCX, BMP, JPEG and PNG files at
+  // once, in the order chosen; empty on Cancel. User-interface thread. The default answers
+  // Cancel, for front ends that never show it.
+  virtual std::vector<std::string> ChooseImageFiles() { return {}; }
 
   // A message box with an OK button; returns when it is dismissed. User-interface thread.
   virtual void ShowMessage(const UserMessage& message) = 0;

@@ -25,6 +25,7 @@
 #include "support/drops.h"
 #include "support/emulator_road.h"
 #include "support/image_fixtures.h"
+#include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
 
 using namespace lorvane;
@@ -40,12 +41,7 @@ std::string Sample(const char* name) {
 
 // What a load of `files` in this order lists: from the first dashes to the checksum line.
 std::string ListingOf(const std::vector<std::string>& files) {
-  DownloadImage image;
-  RecordingHost host;
-  ScriptedQuestions questions;
-  questions.files = files;
-  LoadImageFiles(image, host, questions);
-  return host.Log();
+  return LoadOneAfterAnother(files).log;
 }
 
 // The PNG file the preview makes of `file`: what the printer must print for it.
@@ -98,11 +94,7 @@ struct Road {
     return names;
   }
   // The log from the last listing's first line on.
-  std::string LastListing() const {
-    const std::string text = log();
-    const size_t at = text.rfind("\n" + std::string(62, '-') + "\nIndex");
-    return at == std::string::npos ? std::string() : text.substr(at);
-  }
+  std::string LastListing() const { return testing_support::LastListing(log()); }
   // Downloads, answers Yes, and waits until the printer has printed every logo.
   bool DownloadAndPrint(int logos) {
     const int printedBefore = int(printer.printed().size());
@@ -140,8 +132,8 @@ void LogosPanelRoadTest::removedAndReorderedLogosAreWhatThePrinterStores() {
   QVERIFY(r.started);
   QTRY_VERIFY(r.log().find("Connection success COM1") != std::string::npos);
   r.Trigger(CommandId::LoadImage);
-  QCOMPARE(r.Names(),
-           (QStringList{"mark-1bit.pcx", "mark-24bit.bmp", "mark-photo.jpg", "mark-alpha.png"}));
+  QTRY_COMPARE(r.Names(), (QStringList{"mark-1bit.pcx", "mark-24bit.bmp", "mark-photo.jpg",
+                                       "mark-alpha.png"}));
 
   r.Select(1);
   QTest::mouseClick(r.panel().removeButton(), Qt::LeftButton);
@@ -191,7 +183,7 @@ void LogosPanelRoadTest::droppedFilesAreWhatThePrinterStores() {
   QVERIFY(DropOn(r.app->view().viewport(), FileDrag({QString::fromStdString(dropped[0]),
                                                      QString::fromStdString(dropped[1])})));
   r.app->UpdateCommandStates();
-  QCOMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-4bit.bmp"}));
+  QTRY_COMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-4bit.bmp"}));
   QTRY_COMPARE(r.LastListing(), ListingOf(dropped));
 
   QVERIFY(r.DownloadAndPrint(2));

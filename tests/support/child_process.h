@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace lorvane::testing_support {
 
@@ -15,5 +17,12 @@ struct ChildEnd {
 // Forks, runs `body` in the child under a SIGALRM deadline and waits for it.
 ChildEnd RunInChild(const std::function<int()>& body,
                     std::chrono::seconds deadline = std::chrono::seconds(20));
+
+// Runs `body` in a child process as RunInChild does and returns the short text it returned
+// (less than a pipe holds, 64 KiB), passed back through a pipe: how a child that sees what
+// the test cannot (its own mounts, another user's rights) reports. Nothing when the child
+// did not end by returning.
+std::optional<std::string> TextFromChild(const std::function<std::string()>& body,
+                                         std::chrono::seconds deadline = std::chrono::seconds(20));
 
 }  // namespace lorvane::testing_support

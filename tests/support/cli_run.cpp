@@ -18,6 +18,7 @@ namespace {
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (in < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(stdoutFd, 1) < 0 || ::dup2(err, 2) < 0)
     ::_exit(127);
+  if (conditions.user && !BecomeUser(*conditions.user)) ::_exit(127);
   if (::chdir(dir.dir().c_str()) != 0) ::_exit(127);
   if (conditions.addressSpace) {
     const rlimit cap{*conditions.addressSpace, *conditions.addressSpace};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/image_fixtures.h"
+#include "support/test_user.h"
 
 namespace lorvane::testing_support {
 
@@ -39,6 +40,8 @@ struct CliConditions {
   std::chrono::seconds deadline{60};
   // Standard output is a pipe that nobody reads (as with `| head -n1` after head is gone).
   bool closedStdout = false;
+  // The user it runs as (it must be allowed into the scratch folder); else the test's own.
+  std::optional<TestUser> user;
 
   CliConditions& CapAddressSpace(uint64_t bytes) {
     addressSpace = bytes;
@@ -50,6 +53,10 @@ struct CliConditions {
   }
   CliConditions& CloseStdout() {
     closedStdout = true;
+    return *this;
+  }
+  CliConditions& RunAs(const TestUser& who) {
+    user = who;
     return *this;
   }
 };

@@ -115,6 +115,9 @@ int main(int argc, char* argv[]) {
   }
   app->UpdateCommandStates();
   frame.action(CommandId::LoadImage)->trigger();
+  // The pictures become logos off the window's thread; the download waits for them.
+  if (!WaitFor([&] { return !app->view().station()->loading(); }, 60))
+    return Fail("the load did not finish");
   app->UpdateCommandStates();
   frame.action(CommandId::Download)->trigger();
   const qsizetype logoCount = logos ? qsizetype(panelFiles.size()) : 3;

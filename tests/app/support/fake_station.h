@@ -4,6 +4,7 @@
 // options, logos and paper are set by the test. It applies no rule of its own.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class FakeStation : public StationControl {
     droppedFiles.push_back(paths);
     return true;
   }
+  bool AddPictures() override {
+    calls.push_back("AddPictures");
+    return true;
+  }
   bool RemoveLogo(int index) override {
     calls.push_back("RemoveLogo " + std::to_string(index));
     return true;
@@ -50,6 +55,10 @@ class FakeStation : public StationControl {
     paperValue = paper;
     paperChanges.push_back(paper);
   }
+  bool loading() const override { return progressValue.has_value(); }
+  std::optional<LoadProgress> loadProgress() override { return progressValue; }
+  void CancelLoad() override { calls.push_back("CancelLoad"); }
+  void TakeLoadedLogos() override { calls.push_back("TakeLoadedLogos"); }
 
   std::function<void()> onNewConnection;
   std::vector<std::string> calls;
@@ -63,6 +72,7 @@ class FakeStation : public StationControl {
   uint64_t logosVersionValue = 0;
   PaperSettings paperValue;
   std::vector<PaperSettings> paperChanges;
+  std::optional<LoadProgress> progressValue;  // set: a load runs, at this file
 };
 
 // A factory that builds one FakeStation and lets the test reach it.

@@ -1,0 +1,24 @@
+#include "files/folders.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/printable_name.h"
+
+namespace lorvane {
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+  for (size_t slash = 1; slash != std::string::npos;) {
+    slash = folder.find('/', slash + 1);
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (error) *error = PrintableName(part) + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace lorvane
