@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -114,6 +115,51 @@ TEST(Win32OutputFile, AFileOfSeveralNamesIsWrittenThroughSoEveryNameSeesIt) {
   ASSERT_TRUE(::CreateHardLinkW(WideFromUtf8(second).c_str(), WideFromUtf8(first).c_str(), nullptr));
   ASSERT_EQ(WriteFileWhole(first, AsBytes("image")), std::nullopt);
   EXPECT_EQ(ReadBytes(second), Bytes(AsBytes("image").begin(), AsBytes("image").end()));
+}
+
+TEST(Win32OutputFile, AFileOfSeveralNamesKeepsItsBytesUntilTheCommit) {
+  ScratchDir dir;
+  const std::string first = dir.Path("first.bin"), second = dir.Path("second.bin");
+  WriteBytes(first, AsBytes("old content"));
+  ASSERT_TRUE(::CreateHardLinkW(WideFromUtf8(second).c_str(), WideFromUtf8(first).c_str(), nullptr));
+  {
+    OutputFile out(first);
+    ASSERT_TRUE(out.isOpen()) << out.error();
+    EXPECT_TRUE(out.writesInPlace());
+    ASSERT_TRUE(out.Write(AsBytes("new")));
+    EXPECT_EQ(ReadBytes(second), Bytes(AsBytes("old content").begin(), AsBytes("old content").end()));
+    // Never committed: a job that failed half way leaves the file as it was.
+  }
+  EXPECT_EQ(ReadBytes(second), Bytes(AsBytes("old content").begin(), AsBytes("old content").end()));
+}
+
+TEST(Win32OutputFile, AReadOnlyFileIsRefusedAndLeftAlone) {
+  ScratchDir dir;
+  const std::string path = dir.Path("kept.pcx");
+  WriteBytes(path, AsBytes("kept"));
+  ASSERT_TRUE(::SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  const auto failure = WriteFileWhole(path, AsBytes("new"));
+  ::SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);  // ScratchDir removes it
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(*failure, "cannot write " + path + ": Permission denied");
+  EXPECT_EQ(ReadBytes(path), Bytes(AsBytes("kept").begin(), AsBytes("kept").end()));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kept.pcx"});  // no temporary file either
+}
+
+TEST(Win32OutputFile, AnOutputThatIsOneOfTheInputsIsFoundThroughAnyName) {
+  ScratchDir dir;
+  const std::string input = dir.Path("logo.bmp"), other = dir.Path("other.bmp");
+  const std::string alias = dir.Path("alias.bmp");
+  WriteBytes(input, AsBytes("BM"));
+  WriteBytes(other, AsBytes("BM"));
+  ASSERT_TRUE(::CreateHardLinkW(WideFromUtf8(alias).c_str(), WideFromUtf8(input).c_str(), nullptr));
+  const std::vector<std::string> inputs{other, input};
+  EXPECT_EQ(RefuseInputAsOutput(alias, inputs),
+            "cannot write " + alias + ": it is the input file " + input);
+  EXPECT_EQ(RefuseInputAsOutput(input, inputs),
+            "cannot write " + input + ": it is the input file " + input);
+  EXPECT_EQ(RefuseInputAsOutput(dir.Path("new.pcx"), inputs), std::nullopt);  // not there yet
+  EXPECT_EQ(RefuseInputAsOutput(other, std::vector<std::string>{input}), std::nullopt);
 }
 
 TEST(Win32OutputFile, ADeviceIsWrittenInPlaceAndAMissingFolderIsRefused) {

@@ -164,6 +164,8 @@ refusals=(
   "convert-not-a-picture|convert $work/pictures/text.bmp $work/out.pcx"
   "convert-too-large|convert $work/pictures/big.pcx $work/out.pcx"
   "convert-bad-width|convert $work/pictures/mark-24bit.bmp $work/out.pcx --width 0"
+  "convert-onto-its-input|convert $work/pictures/mark-24bit.bmp $work/pictures/mark-24bit.bmp"
+  "pack-onto-an-input|pack -o $work/pictures/mark-1bit.pcx $work/pictures/mark-1bit.pcx"
   "pack-refused-file|pack -o $work/refused.bin $work/pictures/mark-1bit.pcx $work/folder"
   "download-no-files|download COM20"
   "download-port-not-listed|download COM99 $work/pictures/mark-1bit.pcx"
