@@ -24,9 +24,9 @@ PKG_TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool im
 PKG_BENCH=(netpbm libjpeg-turbo-progs imagemagick time valgrind)
 # Windows: the mingw-w64 cross compiler (POSIX threads), Debian's mingw zlib, nasm for
 # libjpeg-turbo's SIMD code, dpkg-dev to unpack Debian's source packages, zip for the zip,
-# and Wine (64-bit) to run the tests.
+# GoogleTest's sources for the tests, and Wine (64-bit) to run them.
 PKG_WINDOWS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-             libz-mingw-w64-dev nasm dpkg-dev zip wine wine64 python3)
+             libz-mingw-w64-dev nasm dpkg-dev zip libgtest-dev wine wine64 python3)
 
 log() { printf '\n=== %s\n' "$*"; }
 
@@ -110,6 +110,31 @@ build_windows() {
   log "made $(ls "$ROOT"/build-windows/lorvane-windows-*.zip)"
 }
 
+# build_windows in the background at the lowest priority, its output in build-windows/build.log:
+# it then takes only the processor time the stages in the foreground leave idle (a core while
+# lintian or a fuzz target runs alone, the waits of the end-to-end tests) and does not slow
+# them. Its own process group, so that a failed run can end it; wait_windows_build joins it.
+start_windows_build() {
+  ensure_deb_src  # may ask apt: in the foreground
+  mkdir -p "$ROOT/build-windows"
+  set -m
+  (renice -n 19 -p "$BASHPID" >/dev/null || true; build_windows) >"$ROOT/build-windows/build.log" 2>&1 &
+  WINDOWS_BUILD=$!
+  set +m
+  WINDOWS_BUILD_START=$SECONDS
+  trap '[ -n "${WINDOWS_BUILD:-}" ] && kill -- -"$WINDOWS_BUILD" 2>/dev/null; true' EXIT
+  log "the Windows build started beside the Linux stages (lowest priority; build-windows/build.log)"
+}
+
+wait_windows_build() {
+  local status=0
+  wait "$WINDOWS_BUILD" || status=$?
+  WINDOWS_BUILD=
+  log "the Windows build, beside the Linux stages: $((SECONDS - WINDOWS_BUILD_START)) s"
+  cat "$ROOT/build-windows/build.log"
+  return $status
+}
+
 # The Windows build's tests under Wine: its unit tests (ctest starts each under Wine), then
 # lorvane-cli.exe end to end beside the Linux build in build/ (tests/windows/wine_e2e.sh).
 windows_tests() {
@@ -148,6 +173,7 @@ cmd_demo() {
 
 cmd_test() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_WINDOWS[@]}"
+  start_windows_build
   build_main
   log "tests"
   run_ctest build
@@ -173,11 +199,12 @@ cmd_test() {
     "$ROOT/fuzz/smoke.sh" "$ROOT/build-fuzz"
   fi
 
-  log "the Windows build (mingw-w64) and its tests under Wine"
+  log "waiting for the Windows build (mingw-w64)"
   local start=$SECONDS
-  build_windows
+  wait_windows_build
+  log "the Windows build's tests under Wine"
   windows_tests
-  log "the Windows stage took $((SECONDS - start)) s"
+  log "the Windows stage after the Linux stages took $((SECONDS - start)) s"
   log "all tests passed"
 }
 

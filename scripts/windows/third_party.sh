@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The libraries lorvane-cli.exe links, built for 64-bit Windows from Debian's own source
-# packages (libjpeg-turbo and libpng, with Debian's patches applied) plus Debian's mingw zlib
-# and GoogleTest's sources from libgtest-dev. Static libraries only, installed under
+# packages (libjpeg-turbo and libpng, with Debian's patches applied) plus Debian's mingw zlib.
+# Only the static libraries are built (no programs, tests, documents or DLLs) and copied with
+# their headers under
 #
 #   scripts/windows/third_party.sh PREFIX_DIR
 #
+# GoogleTest is no library here: the Windows tests compile its sources from libgtest-dev.
 # A library already in PREFIX_DIR (its stamp file there) is not built again, so a build
 # folder keeps them between runs; a clean checkout builds them once.
 set -euo pipefail
@@ -17,15 +19,13 @@ jobs=$(nproc)
 
 log() { printf '  [windows libraries] %s\n' "$*"; }
 
-# configure_install NAME SOURCE_DIR [cmake options...]
-configure_install() {
-  local name=$1 source=$2
-  shift 2
+# configure_build NAME SOURCE_DIR TARGET [cmake options...]: only TARGET is built.
+configure_build() {
+  local name=$1 source=$2 target=$3
+  shift 3
   cmake -S "$source" -B "$work/build-$name" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$work/$name.log" 2>&1
-  cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1
-  cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$work/$name.log" 2>&1
+  cmake --build "$work/build-$name" -j "$jobs" --target "$target" >>"$work/$name.log" 2>&1
 }
 
 # The unpacked Debian source package NAME (its patches applied), fetched with apt-get source.
@@ -61,22 +61,27 @@ build_zlib() {
 }
 
 build_jpeg() {
-  configure_install jpeg "$(debian_source libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+  local source
+  source=$(debian_source libjpeg-turbo)
+  configure_build jpeg "$source" jpeg-static -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/"
+  cp "$work/build-jpeg/jconfig.h" "$source/jerror.h" "$source/jmorecfg.h" "$source/jpeglib.h" \
+    "$prefix/include/"
 }
 
 build_png() {
-  configure_install png "$(debian_source libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+  local source
+  source=$(debian_source libpng1.6)
+  configure_build png "$source" png_static -DPNG_SHARED=OFF -DPNG_STATIC=ON \
     -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" \
     -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-}
-
-build_gtest() {
-  configure_install gtest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
-    -Dgtest_disable_pthreads=OFF
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$work/build-png/libpng16.a" "$prefix/lib/libpng.a"
+  cp "$source/png.h" "$source/pngconf.h" "$work/build-png/pnglibconf.h" "$prefix/include/"
 }
 
 build_once zlib build_zlib
 build_once jpeg build_jpeg
 build_once png build_png
-build_once gtest build_gtest
