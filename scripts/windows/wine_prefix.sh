@@ -23,7 +23,9 @@ if [ ! -f "$prefix/.lorvane-ports" ]; then
   wineserver -w
   touch "$prefix/.lorvane-ports"
 fi
-# The mount manager reads the ports when the prefix starts.
-wineserver -p
+# The mount manager reads the ports when the prefix starts. The server prints a list of every
+# object it holds when it gets SIGHUP (as when an emulated printer's pseudo-terminal that it
+# holds for a COM port closes): that list goes nowhere, not into the test log.
+wineserver -p >/dev/null 2>&1
 wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2>/dev/null | grep -q COM29 ||
   { echo "Wine did not take the COM ports of $prefix" >&2; exit 1; }
