@@ -19,13 +19,16 @@ jobs=$(nproc)
 
 log() { printf '  [windows libraries] %s\n' "$*"; }
 
-# configure_build NAME SOURCE_DIR TARGET [cmake options...]: only TARGET is built.
+# configure_build NAME SOURCE_DIR TARGET [cmake options...]: only TARGET is built (nothing
+# is installed; the prefix only keeps the projects' install rules from guessing a Windows path).
+# Its steps are chained: build_once calls it where `set -e` does not reach.
 configure_build() {
   local name=$1 source=$2 target=$3
   shift 3
   cmake -S "$source" -B "$work/build-$name" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$work/$name.log" 2>&1
-  cmake --build "$work/build-$name" -j "$jobs" --target "$target" >>"$work/$name.log" 2>&1
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$work/$name.log" 2>&1 &&
+    cmake --build "$work/build-$name" -j "$jobs" --target "$target" >>"$work/$name.log" 2>&1
 }
 
 # The unpacked Debian source package NAME (its patches applied), fetched with apt-get source.
@@ -54,32 +57,32 @@ build_once() {
 
 build_zlib() {
   # Debian ships zlib for mingw (libz-mingw-w64-dev): copy the static library and headers.
-  mkdir -p "$prefix/lib" "$prefix/include"
-  cp /usr/x86_64-w64-mingw32/lib/libz.a "$prefix/lib/"
-  cp /usr/x86_64-w64-mingw32/include/zlib.h /usr/x86_64-w64-mingw32/include/zconf.h \
-    "$prefix/include/"
+  mkdir -p "$prefix/lib" "$prefix/include" &&
+    cp /usr/x86_64-w64-mingw32/lib/libz.a "$prefix/lib/" &&
+    cp /usr/x86_64-w64-mingw32/include/zlib.h /usr/x86_64-w64-mingw32/include/zconf.h \
+      "$prefix/include/"
 }
 
 build_jpeg() {
   local source
-  source=$(debian_source libjpeg-turbo)
-  configure_build jpeg "$source" jpeg-static -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-    -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
-  mkdir -p "$prefix/lib" "$prefix/include"
-  cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/"
-  cp "$work/build-jpeg/jconfig.h" "$source/jerror.h" "$source/jmorecfg.h" "$source/jpeglib.h" \
-    "$prefix/include/"
+  source=$(debian_source libjpeg-turbo) &&
+    configure_build jpeg "$source" jpeg-static -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+      -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF &&
+    mkdir -p "$prefix/lib" "$prefix/include" &&
+    cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/" &&
+    cp "$work/build-jpeg/jconfig.h" "$source/jerror.h" "$source/jmorecfg.h" "$source/jpeglib.h" \
+      "$prefix/include/"
 }
 
 build_png() {
   local source
-  source=$(debian_source libpng1.6)
-  configure_build png "$source" png_static -DPNG_SHARED=OFF -DPNG_STATIC=ON \
-    -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" \
-    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-  mkdir -p "$prefix/lib" "$prefix/include"
-  cp "$work/build-png/libpng16.a" "$prefix/lib/libpng.a"
-  cp "$source/png.h" "$source/pngconf.h" "$work/build-png/pnglibconf.h" "$prefix/include/"
+  source=$(debian_source libpng1.6) &&
+    configure_build png "$source" png_static -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+      -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" \
+      -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" &&
+    mkdir -p "$prefix/lib" "$prefix/include" &&
+    cp "$work/build-png/libpng16.a" "$prefix/lib/libpng.a" &&
+    cp "$source/png.h" "$source/pngconf.h" "$work/build-png/pnglibconf.h" "$prefix/include/"
 }
 
 build_once zlib build_zlib
