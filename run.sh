@@ -218,7 +218,7 @@ cmd_bench() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}" \
     "${PKG_WINDOWS[@]}"
   log "building build-bench/"
-  # The window too: one benchmark loads pictures in it.
+  # The window too: two benchmarks run it (the panel's moves, pictures dropped on it).
   configure_and_build build-bench -DLORVANE_GUI=ON -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
     -DCMAKE_BUILD_TYPE=Release
   build_windows

@@ -3,7 +3,10 @@
 // known to the byte, so a benchmark fills exactly the blocks it means to.
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "imaging/download_image.h"
@@ -34,6 +37,20 @@ inline std::vector<uint8_t> BusyPcx(size_t rows, uint32_t seed) {
 // Rows that fill `blocks` blocks of 4096 bytes without spilling into another.
 inline size_t RowsFor(size_t blocks) {
   return (blocks * lorvane::kBlockSize - 128) / kRowBytes;
+}
+
+// Writes `count` such files of `blocks` blocks each, logo0.pcx …, into `dir`; their paths.
+inline std::vector<std::string> WriteBusyLogoFiles(const std::filesystem::path& dir, int count,
+                                                   size_t blocks) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    const auto pcx = BusyPcx(RowsFor(blocks), uint32_t(i));
+    const std::filesystem::path path = dir / ("logo" + std::to_string(i) + ".pcx");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pcx.data()), std::streamsize(pcx.size()));
+    paths.push_back(path.string());
+  }
+  return paths;
 }
 
 }  // namespace bench

@@ -35,17 +35,6 @@ constexpr int kPrinters = 8;
 constexpr int kLogos = 10;
 constexpr size_t kBlocksPerLogo = 5;
 
-std::vector<std::string> WriteLogoFiles(const fs::path& dir) {
-  std::vector<std::string> paths;
-  for (int i = 0; i < kLogos; ++i) {
-    const auto pcx = bench::BusyPcx(bench::RowsFor(kBlocksPerLogo), uint32_t(i));
-    const fs::path path = dir / ("logo" + std::to_string(i) + ".pcx");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pcx.data()), std::streamsize(pcx.size()));
-    paths.push_back(path.string());
-  }
-  return paths;
-}
 
 struct CommandCost {
   int status = -1;
@@ -92,7 +81,7 @@ void BM_FleetDownload(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("lorvane-fleet-" + std::to_string(getpid()));
   fs::create_directories(dir);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  const std::vector<std::string> files = WriteLogoFiles(dir);
+  const std::vector<std::string> files = bench::WriteBusyLogoFiles(dir, kLogos, kBlocksPerLogo);
   pid_t sim = -1;
   const std::vector<std::string> devices = StartPrinters(dir, sim);
   if (int(devices.size()) != kPrinters) {

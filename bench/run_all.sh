@@ -26,6 +26,9 @@ printf '\n=== download of the full image to the emulated printer (the throttled 
 printf '\n=== the same 200 KB of logos to 8 printers at once beside 1, all at 115200 bit/s (~45 s)\n'
 "$build/bench/fleet_bench"
 
+printf '\n=== the Logos panel with 60 logos: a move, a removal and its undo, a paper width step\n'
+QT_QPA_PLATFORM=offscreen "$build/bench/panel_bench"
+
 if [ -n "${LORVANE_WINDOWS_BUILD:-}" ]; then
   printf '\n=== lorvane-cli.exe under Wine beside the Linux build: convert, and a download at 115200 bit/s\n'
   "$here/windows_bench.sh" "$build" "$LORVANE_WINDOWS_BUILD"

@@ -95,6 +95,22 @@
         <source>&amp;Logos</source>
         <translation>ロゴ一覧(&amp;L)</translation>
     </message>
+    <message>
+        <source>&amp;Undo	Ctrl+Z</source>
+        <translation>元に戻す(&amp;U)	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>&amp;Redo	Ctrl+Y</source>
+        <translation>やり直し(&amp;R)	Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1	Ctrl+Z</source>
+        <translation>%1を元に戻す(&amp;U)	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1	Ctrl+Y</source>
+        <translation>%1をやり直す(&amp;R)	Ctrl+Y</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::app::CNewConnectionDlg</name>
@@ -295,6 +311,52 @@
         <source>Add pictures…</source>
         <translation>画像を追加…</translation>
     </message>
+    <message>
+        <source>Large Thumbnails</source>
+        <translation>大きいサムネイル</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::app::LogoList</name>
+    <message>
+        <source>No logos yet. Drop PCX, BMP, JPEG or PNG files here, or choose Add pictures…</source>
+        <translation>ロゴはまだありません。PCX・BMP・JPEG・PNG ファイルをここにドロップするか、「画像を追加…」を選んでください。</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::app::LogoHistory</name>
+    <message>
+        <source>Load Image File</source>
+        <translation>ファイルの読込み</translation>
+    </message>
+    <message>
+        <source>Drop Files</source>
+        <translation>ファイルのドロップ</translation>
+    </message>
+    <message>
+        <source>Add Logos</source>
+        <translation>ロゴの追加</translation>
+    </message>
+    <message>
+        <source>Remove Logo</source>
+        <translation>ロゴの削除</translation>
+    </message>
+    <message>
+        <source>Move Logo</source>
+        <translation>ロゴの移動</translation>
+    </message>
+    <message>
+        <source>Load Logos</source>
+        <translation>ロゴの読込み</translation>
+    </message>
+    <message>
+        <source>Paper Width</source>
+        <translation>用紙幅の変更</translation>
+    </message>
+    <message>
+        <source>Fit Pictures to the Paper</source>
+        <translation>用紙幅に合わせる設定</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::app::LogoViewDlg</name>
@@ -402,6 +464,18 @@ Toggle StatusBar</translation>
 Logos</source>
         <translation>読み込んだロゴの一覧、順番と用紙幅の表示/非表示
 Logos</translation>
+    </message>
+    <message>
+        <source>Undo the last change
+Undo</source>
+        <translation>直前の変更を元に戻す
+Undo</translation>
+    </message>
+    <message>
+        <source>Redo the change that was undone
+Redo</source>
+        <translation>元に戻した変更をやり直す
+Redo</translation>
     </message>
 </context>
 <context>

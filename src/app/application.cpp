@@ -9,18 +9,22 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextDocument>
 
 #include "app/about_dlg.h"
 #include "app/core_texts.h"
 #include "app/file_drop.h"
+#include "app/kept_logos.h"
 #include "app/lock_keys.h"
 #include "app/log_document.h"
+#include "app/logo_history.h"
 #include "app/logo_list.h"
 #include "app/logos_panel.h"
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/paper_settings.h"
+#include "imaging/logo_slots.h"
 
 namespace lorvane::app {
 
@@ -35,6 +39,9 @@ Application::~Application() {
   idleUpdate_.stop();
   // The station's threads are joined while the window still exists to answer them.
   if (view_) view_->DetachStation();
+  // The window goes after this object's own parts: nothing of it may call back on the way.
+  if (view_) view_->document()->disconnect(this);
+  QApplication::clipboard()->disconnect(this);
 }
 
 bool Application::InitInstance(const QString& fileArgument) {
@@ -48,6 +55,9 @@ bool Application::InitInstance(const QString& fileArgument) {
   UpdateCommandStates();
   idleUpdate_.start(kIdleUpdatePeriod);
   connect(&idleUpdate_, &QTimer::timeout, this, &Application::UpdateCommandStates);
+  lockKeys_ = new LockKeysWatcher(this);
+  connect(lockKeys_, &LockKeysWatcher::changed, &frame_->panes(), &StatusPanes::ShowLockKeys);
+  frame_->panes().ShowLockKeys(lockKeys_->current());
 
   if (!fileArgument.isEmpty() && !OpenFile(fileArgument)) return false;
   if (fileArgument.isEmpty()) view_->OnInitialUpdate();
@@ -57,7 +67,21 @@ bool Application::InitInstance(const QString& fileArgument) {
 }
 
 void Application::BuildLogosPanel() {
-  panel_ = new LogosPanel([this] { return view_ ? view_->station() : nullptr; }, frame_.get());
+  const auto station = [this] { return view_ ? view_->station() : nullptr; };
+  kept_ = std::make_unique<KeptLogos>();
+  panel_ = new LogosPanel(station, *kept_, frame_.get());
+  history_ = new LogoHistory(station, *kept_, this);
+  connect(history_, &LogoHistory::stepped, this, [this] {
+    lastChange_ = LastChange::Logos;
+    UpdateUndoItems();
+  });
+  connect(view_->document(), &QTextDocument::undoCommandAdded, this,
+          [this] { lastChange_ = LastChange::Log; });
+  connect(view_->document(), &QTextDocument::undoAvailable, this, &Application::UpdateUndoItems);
+  connect(view_->document(), &QTextDocument::redoAvailable, this, &Application::UpdateUndoItems);
+  // The log keeps room for the listing's rule, which is as wide as the whole listing.
+  const int listingColumns = int(ListingHead()[2].size()) - 2;  // without its line end
+  frame_->SetLogRoom(view_->WidthForColumns(listingColumns));
   frame_->AttachLogosPanel(panel_, LoadLogosPanelState());
   const auto save = [this] { SaveLogosPanelState(frame_->logosPanelState()); };
   connect(frame_->action(CommandId::ToggleLogosPanel), &QAction::toggled, this, save);
@@ -78,6 +102,7 @@ bool Application::CanLoad() {
 }
 
 void Application::LoadDroppedFiles(const std::vector<std::string>& paths) {
+  history_->Expect(LogoHistory::tr("Drop Files"));
   if (StationControl* s = view_->station()) s->LoadFiles(paths);
   UpdateCommandStates();
 }
@@ -95,6 +120,8 @@ void Application::WireCommands() {
   };
   on(CommandId::Connect, station(&StationControl::Connect));
   on(CommandId::Disconnect, station(&StationControl::Disconnect));
+  connect(f.action(CommandId::LoadImage), &QAction::triggered, this,
+          [this] { history_->Expect(LogoHistory::tr("Load Image File")); });
   on(CommandId::LoadImage, station(&StationControl::LoadImageFile));
   on(CommandId::Download, station(&StationControl::Download));
   on(CommandId::SerialSetting, station(&StationControl::SerialPortSetting));
@@ -109,11 +136,18 @@ void Application::WireCommands() {
   connect(f.action(CommandId::Copy), &QAction::triggered, view_, &QPlainTextEdit::copy);
   connect(f.action(CommandId::Cut), &QAction::triggered, view_, &QPlainTextEdit::cut);
   connect(f.action(CommandId::Paste), &QAction::triggered, view_, &QPlainTextEdit::paste);
-  connect(f.action(CommandId::Undo), &QAction::triggered, view_, &QPlainTextEdit::undo);
+  on(CommandId::Undo, &Application::OnEditUndo);
+  on(CommandId::Redo, &Application::OnEditRedo);
   // Next and previous pane: the frame has a single pane, so they do nothing.
   for (QMenu* menu : f.menus()) {
     connect(menu, &QMenu::aboutToShow, this, &Application::UpdateCommandStates);
+    connect(menu, &QMenu::aboutToShow, this, &Application::UpdatePasteItem);
   }
+  // Paste follows the clipboard as it changes: asking for it every tick would be a round
+  // trip to the display server ten times a second.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+          &Application::UpdatePasteItem);
+  UpdatePasteItem();
 }
 
 void Application::UpdateCommandStates() {
@@ -133,10 +167,52 @@ void Application::UpdateCommandStates() {
   const bool selection = view_->textCursor().hasSelection();
   f.action(CommandId::Copy)->setEnabled(selection);
   f.action(CommandId::Cut)->setEnabled(selection);
-  const QMimeData* clip = QApplication::clipboard()->mimeData();
-  f.action(CommandId::Paste)->setEnabled(clip && clip->hasText());
-  f.panes().ShowLockKeys(ReadLockKeys());
   if (panel_) panel_->Refresh();
+  if (history_) history_->Follow();
+  UpdateUndoItems();
+}
+
+void Application::UpdatePasteItem() {
+  if (!frame_) return;
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  frame_->action(CommandId::Paste)->setEnabled(clip && clip->hasText());
+}
+
+void Application::UpdateUndoItems() {
+  if (!frame_ || !view_ || !history_) return;
+  const QTextDocument* log = view_->document();
+  const bool logFirst = lastChange_ == LastChange::Log;
+  const bool logUndo = log->isUndoAvailable(), logRedo = log->isRedoAvailable();
+  const bool logosUndo = history_->canUndo(), logosRedo = history_->canRedo();
+  frame_->action(CommandId::Undo)->setEnabled(logUndo || logosUndo);
+  frame_->action(CommandId::Redo)->setEnabled(logRedo || logosRedo);
+  frame_->ShowUndoNames(logosUndo && !(logFirst && logUndo) ? history_->undoText() : QString(),
+                        logosRedo && !(logFirst && logRedo) ? history_->redoText() : QString());
+}
+
+// ---- undo and redo ----
+
+void Application::OnEditUndo() {
+  TakeStep(&QTextDocument::isUndoAvailable, &QPlainTextEdit::undo, &LogoHistory::canUndo,
+           &LogoHistory::Undo);
+}
+
+void Application::OnEditRedo() {
+  TakeStep(&QTextDocument::isRedoAvailable, &QPlainTextEdit::redo, &LogoHistory::canRedo,
+           &LogoHistory::Redo);
+}
+
+// The log's step when the user's edit of the log came last (or the list has none), else the
+// logo list's step.
+void Application::TakeStep(bool (QTextDocument::*logCan)() const, void (QPlainTextEdit::*logStep)(),
+                           bool (LogoHistory::*listCan)(), void (LogoHistory::*listStep)()) {
+  const bool logFirst = lastChange_ == LastChange::Log || !(history_->*listCan)();
+  if ((view_->document()->*logCan)() && logFirst) {
+    (view_->*logStep)();
+  } else {
+    (history_->*listStep)();
+  }
+  UpdateCommandStates();
 }
 
 // ---- shell commands ----

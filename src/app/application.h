@@ -3,9 +3,14 @@
 // and the document, runs the start-up sequence, and wires every command of the frame to its
 // handler. Clear screen, Open, Save, Print, About and Exit are handled here; the logo
 // commands, the panel's edits and files dropped on the window go to the station, which
-// applies their rules; the frame's items and the panel follow the station, and the CAP, NUM
-// and SCRL indicators the keyboard's lock keys, polled a few
-// times a second as an idle update would.
+// applies their rules; the frame's items, the panel and the undo history follow the station
+// a few times a second, as an idle update would. What only the display server knows is
+// not asked for on that tick: Paste follows the clipboard's changes, and the CAP, NUM and
+// SCRL indicators the lock keys' changes, as the platform reports them.
+//
+// Undo (Ctrl+Z, Alt+Backspace) takes back the latest change: the user's cut or paste in the
+// log when that came last, else the last step of the logo list (logo_history.h). Redo
+// (Ctrl+Y) makes again what Undo took back last.
 
 #include <QObject>
 #include <QTimer>
@@ -18,13 +23,18 @@
 #include "app/language.h"
 #include "app/station_control.h"
 
+class QPlainTextEdit;
 class QPrinter;
+class QTextDocument;
 
 namespace lorvane::app {
 
 class CMainFrame;
 class FileDropFilter;
+class KeptLogos;
+class LockKeysWatcher;
 class LogDocument;
+class LogoHistory;
 class LogosPanel;
 class TerminalView;
 
@@ -66,15 +76,26 @@ class Application : public QObject {
   // in the Load Image file dialog, when loading is allowed.
   void LoadDroppedFiles(const std::vector<std::string>& paths);
 
-  // Brings every item's enabled state, the Logos panel and the lock indicators up to date
+  // Brings every item's enabled state, the Logos panel and the undo history up to date
   // (the idle update).
   void UpdateCommandStates();
+
+  // Edit > Undo and Redo.
+  void OnEditUndo();
+  void OnEditRedo();
+
+  LogoHistory& history() const { return *history_; }
+  KeptLogos& keptLogos() const { return *kept_; }
 
  private:
   bool OpenFile(const QString& path);
   void WireCommands();
   void BuildLogosPanel();
   bool CanLoad();
+  void UpdateUndoItems();
+  void UpdatePasteItem();
+  void TakeStep(bool (QTextDocument::*logCan)() const, void (QPlainTextEdit::*logStep)(),
+                bool (LogoHistory::*listCan)(), void (LogoHistory::*listStep)());
   ShellDialogs RealDialogs();
 
   Language language_;
@@ -83,6 +104,12 @@ class Application : public QObject {
   TerminalView* view_ = nullptr;  // owned by the frame
   LogosPanel* panel_ = nullptr;   // owned by the frame
   FileDropFilter* drops_ = nullptr;
+  std::unique_ptr<KeptLogos> kept_;
+  LogoHistory* history_ = nullptr;
+  LockKeysWatcher* lockKeys_ = nullptr;
+  // Which came last, the user's edit of the log or a step of the logo list: Undo and Redo
+  // go there first.
+  enum class LastChange { Logos, Log } lastChange_ = LastChange::Logos;
   std::unique_ptr<LogDocument> doc_;
   ShellDialogs dialogs_;
   QTimer idleUpdate_;

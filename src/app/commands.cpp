@@ -15,7 +15,7 @@ struct Prompt {
   const char* text;  // the part before "\n" is what the status bar shows
 };
 
-constexpr std::array<Prompt, 17> kPrompts{{
+constexpr std::array<Prompt, 19> kPrompts{{
     {CommandId::SetPrinterMode, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Set Printer Mode")},
     {CommandId::LoadImage, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Load PCX File")},
     {CommandId::Connect, QT_TRANSLATE_NOOP("lorvane::app::Commands", "Connect")},
@@ -32,6 +32,10 @@ constexpr std::array<Prompt, 17> kPrompts{{
                                        "Cut the selection and put it on the Clipboard\nCut")},
     {CommandId::Paste,
      QT_TRANSLATE_NOOP("lorvane::app::Commands", "Insert Clipboard contents\nPaste")},
+    {CommandId::Undo,
+     QT_TRANSLATE_NOOP("lorvane::app::Commands", "Undo the last change\nUndo")},
+    {CommandId::Redo,
+     QT_TRANSLATE_NOOP("lorvane::app::Commands", "Redo the change that was undone\nRedo")},
     {CommandId::About,
      QT_TRANSLATE_NOOP("lorvane::app::Commands",
                        "Display program information, version number and copyright\nAbout")},
@@ -46,15 +50,17 @@ constexpr std::array<Prompt, 17> kPrompts{{
                        "Show or hide the loaded logos, their order and the paper width\nLogos")},
 }};
 
-const std::array<Accelerator, 14>& AcceleratorTable() {
+const std::array<Accelerator, 15>& AcceleratorTable() {
   // Built on first use: QKeySequence is not a literal type.
-  static const std::array<Accelerator, 14> table{{
+  static const std::array<Accelerator, 15> table{{
       {QKeySequence(Qt::CTRL | Qt::Key_N), CommandId::ClearScreen},
       {QKeySequence(Qt::CTRL | Qt::Key_O), CommandId::Open},
       {QKeySequence(Qt::CTRL | Qt::Key_S), CommandId::Save},
       {QKeySequence(Qt::CTRL | Qt::Key_P), CommandId::Print},
       {QKeySequence(Qt::CTRL | Qt::Key_Z), CommandId::Undo},
       {QKeySequence(Qt::ALT | Qt::Key_Backspace), CommandId::Undo},
+      // Ctrl+Y no longer types byte 25 in the terminal; Ctrl+Shift+Y still does.
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), CommandId::Redo},
       {QKeySequence(Qt::CTRL | Qt::Key_X), CommandId::Cut},
       {QKeySequence(Qt::SHIFT | Qt::Key_Delete), CommandId::Cut},
       {QKeySequence(Qt::CTRL | Qt::Key_C), CommandId::Copy},

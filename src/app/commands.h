@@ -29,7 +29,8 @@ enum class CommandId : int {
   Copy = 57634,
   Cut = 57635,
   Paste = 57637,
-  Undo = 57643,
+  Undo = 57643,  // the latest change: the log's cut or paste, or the logo list's
+  Redo = 57644,  // what Undo took back
   About = 57664,
   Exit = 57665,
   NextPane = 57680,

@@ -57,37 +57,70 @@ bool GuiFrontEnd::RunOnUiThreadAndWait(std::function<void()> job) {
     std::lock_guard lock(waitMutex_);
     if (shuttingDown_) return false;
   }
-  QMetaObject::invokeMethod(
-      this,
-      [this, job = std::move(job), done] {
-        {
-          std::lock_guard lock(waitMutex_);
-          if (shuttingDown_) return;
-        }
-        job();
-        std::lock_guard lock(waitMutex_);
-        *done = true;
-        waitDone_.notify_all();
-      },
-      Qt::QueuedConnection);
+  Post([this, job = std::move(job), done] {
+    {
+      std::lock_guard lock(waitMutex_);
+      if (shuttingDown_) return;
+    }
+    job();
+    std::lock_guard lock(waitMutex_);
+    *done = true;
+    waitDone_.notify_all();
+  });
   std::unique_lock lock(waitMutex_);
   waitDone_.wait(lock, [&] { return *done || shuttingDown_; });
   return *done;
 }
 
+void GuiFrontEnd::Post(std::function<void()> job) {
+  {
+    std::lock_guard lock(textMutex_);
+    textBatchOpen_ = false;  // text handed over after this call shows after it
+  }
+  QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+}
+
 // ---- TerminalHost ----
 
+// Queued from every thread, so text keeps the order in which it was handed over, also
+// among the other calls queued here. Pieces handed over one after another, with nothing
+// else queued between them, go to the log in one append: a listing comes a column at a
+// time, and the log lays itself out once for all of it.
+void GuiFrontEnd::QueueText(bool ownLine, std::string_view chars) {
+  {
+    std::lock_guard lock(textMutex_);
+    if (!ownLine && textBatchOpen_) {
+      textBatches_.back().text.append(chars);
+      return;
+    }
+    textBatches_.push_back({ownLine, std::string(chars)});
+    textBatchOpen_ = !ownLine;
+  }
+  QMetaObject::invokeMethod(this, [this] { ShowNextTextBatch(); }, Qt::QueuedConnection);
+}
+
+void GuiFrontEnd::ShowNextTextBatch() {
+  TextBatch batch;
+  {
+    std::lock_guard lock(textMutex_);
+    if (textBatches_.empty()) return;
+    batch = std::move(textBatches_.front());
+    textBatches_.pop_front();
+    if (textBatches_.empty()) textBatchOpen_ = false;
+  }
+  if (batch.ownLine) {
+    view_.AppendProgramLine(batch.text);
+  } else {
+    view_.AppendProgramChars(batch.text);
+  }
+}
+
 void GuiFrontEnd::ShowProgramText(std::string_view chars) {
-  // Queued from every thread, so text keeps the order in which it was handed over.
-  QMetaObject::invokeMethod(
-      &view_, [view = &view_, text = std::string(chars)] { view->AppendProgramChars(text); },
-      Qt::QueuedConnection);
+  QueueText(false, chars);
 }
 
 void GuiFrontEnd::ShowProgramLine(std::string_view chars) {
-  QMetaObject::invokeMethod(
-      &view_, [view = &view_, text = std::string(chars)] { view->AppendProgramLine(text); },
-      Qt::QueuedConnection);
+  QueueText(true, chars);
 }
 
 void GuiFrontEnd::SetStatusPaneText(int pane, std::string_view text) {
@@ -114,8 +147,7 @@ QTimer* GuiFrontEnd::TimerFor(int id) {
 
 void GuiFrontEnd::StartTimer(int id, std::chrono::milliseconds period) {
   if (!OnUiThread()) {
-    QMetaObject::invokeMethod(
-        this, [this, id, period] { StartTimer(id, period); }, Qt::QueuedConnection);
+    Post([this, id, period] { StartTimer(id, period); });
     return;
   }
   TimerFor(id)->start(period);
@@ -123,8 +155,7 @@ void GuiFrontEnd::StartTimer(int id, std::chrono::milliseconds period) {
 
 void GuiFrontEnd::StopTimer(int id) {
   if (!OnUiThread()) {
-    QMetaObject::invokeMethod(
-        this, [this, id] { StopTimer(id); }, Qt::QueuedConnection);
+    Post([this, id] { StopTimer(id); });
     return;
   }
   if (const auto it = timers_.find(id); it != timers_.end()) it->second->stop();
@@ -147,21 +178,15 @@ void GuiFrontEnd::OpenProgress() {
 }
 
 void GuiFrontEnd::SetProgress(int percent, uint64_t, uint64_t) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, percent] {
-        if (progress_) progress_->SetPosition(percent);
-      },
-      Qt::QueuedConnection);
+  Post([this, percent] {
+    if (progress_) progress_->SetPosition(percent);
+  });
 }
 
 void GuiFrontEnd::CloseProgress() {
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (progress_) progress_->close();
-      },
-      Qt::QueuedConnection);
+  Post([this] {
+    if (progress_) progress_->close();
+  });
 }
 
 // ---- UserQuestions ----

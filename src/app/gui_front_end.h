@@ -16,10 +16,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/down_progress_dlg.h"
@@ -108,6 +111,10 @@ class GuiFrontEnd : public QObject,
   // Runs `job` on the user-interface thread and waits for it, unless shutting down.
   // Returns false when it was released without the job having run.
   bool RunOnUiThreadAndWait(std::function<void()> job);
+  // Queues `job` for the user-interface thread, after any text handed over before it.
+  void Post(std::function<void()> job);
+  void QueueText(bool ownLine, std::string_view chars);
+  void ShowNextTextBatch();
   QTimer* TimerFor(int id);
   QWidget* DialogParent() const;
   DialogHooks RealDialogs();
@@ -118,6 +125,16 @@ class GuiFrontEnd : public QObject,
   std::function<void(int)> onTick_;
   std::map<int, QTimer*> timers_;
   QPointer<CDownProgressDlg> progress_;
+
+  // Program text on its way to the log, in the order it was handed over: each batch is one
+  // queued call; the last one takes more pieces while nothing else was queued after it.
+  struct TextBatch {
+    bool ownLine = false;  // AppendProgramLine, else AppendProgramChars
+    std::string text;
+  };
+  std::mutex textMutex_;
+  std::deque<TextBatch> textBatches_;  // guarded by textMutex_
+  bool textBatchOpen_ = false;         // guarded by textMutex_
 
   std::mutex waitMutex_;
   std::condition_variable waitDone_;

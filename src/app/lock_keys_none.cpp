@@ -7,4 +7,13 @@ std::optional<LockKeys> ReadLockKeys() {
   return std::nullopt;
 }
 
+class LockKeysWatcher::Platform {};
+
+LockKeysWatcher::LockKeysWatcher(QObject* parent) : QObject(parent) {}
+LockKeysWatcher::~LockKeysWatcher() = default;
+
+std::optional<LockKeys> LockKeysWatcher::current() const {
+  return std::nullopt;
+}
+
 }  // namespace lorvane::app

@@ -32,7 +32,11 @@ class LogoStationControl : public StationControl {
   bool AddPictures() override { return station_.AddPictures(); }
   bool RemoveLogo(int index) override { return station_.RemoveLogo(index); }
   bool MoveLogo(int from, int to) override { return station_.MoveLogo(from, to); }
+  bool RestoreLogos(const std::vector<LoadedLogo>& logos) override {
+    return station_.RestoreLogos(logos);
+  }
   const std::vector<LoadedLogo>& logos() override { return station_.logos(); }
+  const DownloadImage& image() override { return station_.image(); }
   uint64_t logosVersion() override { return station_.logosVersion(); }
   const PaperSettings& paper() override { return station_.paper(); }
   void ChangePaper(const PaperSettings& paper) override { station_.ChangePaper(paper); }

@@ -34,6 +34,7 @@ LogoViewDlg::LogoViewDlg(const QImage& dots, const QString& name, QWidget* paren
   area_ = new QScrollArea(this);
   area_->setWidget(picture_);
   area_->setWidgetResizable(false);
+  area_->setAlignment(Qt::AlignCenter);  // a logo smaller than the window sits in its middle
   area_->setBackgroundRole(QPalette::Dark);
   area_->viewport()->installEventFilter(this);
 

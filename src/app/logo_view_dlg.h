@@ -1,7 +1,8 @@
 #pragma once
 // A logo seen dot for dot: at 1:1 one screen pixel is one dot (on a high-density screen
 // too), and it zooms in by whole steps, so every dot stays a sharp square. Zoom In, Zoom Out
-// and Actual Size are buttons and the usual keys; Ctrl and the mouse wheel zoom as well.
+// and Actual Size are buttons and the usual keys; Ctrl and the mouse wheel zoom as well. A
+// logo smaller than the window sits in its middle.
 
 #include <QDialog>
 #include <QImage>

@@ -5,8 +5,9 @@
 // box above them. Remove, Move Up and Move Down (and the list's keys and drags) are handed
 // to the station, which packs and lists the logos again; a double-click opens a logo at
 // 1:1. Add pictures… adds files chosen in a several-file dialog, and a strip shows how far a
-// running load is, with its Cancel. The panel shows what the station holds and keeps no
-// logos of its own.
+// running load is, with its Cancel. The panel shows what the station holds: its rows follow
+// the station's logos through the kept logos (kept_logos.h), so a change redraws only what
+// changed, whether an edit or a load made it, and a change of the paper width only the marks.
 
 #include <QDockWidget>
 
@@ -22,6 +23,8 @@ class QTreeWidgetItem;
 
 namespace lorvane::app {
 
+class KeptLogo;
+class KeptLogos;
 class LoadProgressStrip;
 class LogoList;
 class LogoViewDlg;
@@ -29,8 +32,9 @@ class LogoViewDlg;
 class LogosPanel : public QDockWidget {
   Q_OBJECT
  public:
-  // `station` gives the window's station when there is one.
-  explicit LogosPanel(std::function<StationControl*()> station, QWidget* parent = nullptr);
+  // `station` gives the window's station when there is one; `kept` (which must outlive the
+  // panel) keeps the logos the rows show.
+  LogosPanel(std::function<StationControl*()> station, KeptLogos& kept, QWidget* parent = nullptr);
 
   // Brings the rows, the marks, the paper choice and the buttons up to date with the
   // station; cheap when nothing changed, so the window's idle update calls it.
@@ -50,20 +54,25 @@ class LogosPanel : public QDockWidget {
   QPushButton* upButton() const { return up_; }
   QPushButton* downButton() const { return down_; }
 
+  // The small thumbnails' box; the list also offers a larger one.
   static constexpr QSize kThumbnailBox{96, 32};
 
  private:
   QWidget* BuildPaperChoice();
   QWidget* BuildButtons();
-  void ShowRows(StationControl& station);
-  void MarkWiderThanPaper(QTreeWidgetItem& item, uint32_t width, uint32_t paperDots);
+  void Describe(QTreeWidgetItem& item, const KeptLogo& logo);
+  void ShowMarks(const PaperSettings& paper);
+  void Mark(QTreeWidgetItem& item, const KeptLogo& logo, const PaperSettings& paper);
+  std::vector<int> ReservedWidths() const;
   void ShowPaper(const PaperSettings& paper);
+  PaperForm ShownPaperForm() const;
   void ApplyPaperChoice();
   void UpdateButtons(StationControl& station);
   void Remove(int row);
   void Move(int from, int to);
 
   std::function<StationControl*()> station_;
+  KeptLogos& kept_;
   LogoList* list_ = nullptr;
   QComboBox* paperList_ = nullptr;
   QSpinBox* dots_ = nullptr;

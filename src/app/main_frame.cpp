@@ -5,9 +5,14 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/artwork.h"
 #include "app/core_texts.h"
@@ -71,6 +76,8 @@ void CMainFrame::BuildActions() {
   MakeAction(CommandId::Cut, tr("Cu&t\tCtrl+X"));
   MakeAction(CommandId::Paste, tr("&Paste\tCtrl+V"));
   MakeAction(CommandId::ClearScreen, tr("&Clear screen\tCtrl+N"));
+  MakeAction(CommandId::Undo, tr("&Undo\tCtrl+Z"));
+  MakeAction(CommandId::Redo, tr("&Redo\tCtrl+Y"));
   MakeAction(CommandId::ToggleToolbar, tr("&Toolbar"))->setCheckable(true);
   MakeAction(CommandId::ToggleStatusBar, tr("&Status Bar"))->setCheckable(true);
   MakeAction(CommandId::ToggleLogosPanel, tr("&Logos"))->setCheckable(true);
@@ -78,8 +85,8 @@ void CMainFrame::BuildActions() {
   MakeAction(CommandId::Download, tr("&Download\tCtrl+D"));
   MakeAction(CommandId::About, tr("&About Lorvane..."));
   // Keyboard only.
-  for (CommandId id : {CommandId::Open, CommandId::Save, CommandId::Print, CommandId::Undo,
-                       CommandId::NextPane, CommandId::PreviousPane}) {
+  for (CommandId id : {CommandId::Open, CommandId::Save, CommandId::Print, CommandId::NextPane,
+                       CommandId::PreviousPane}) {
     MakeAction(id, QString());
   }
   // Toolbar only, with no handler: greyed in every state.
@@ -194,11 +201,105 @@ void CMainFrame::AttachLogosPanel(QDockWidget* panel, const LogosPanelState& sta
   panel->setVisible(state.shown);
   QAction* toggle = action(CommandId::ToggleLogosPanel);
   toggle->setChecked(state.shown);
+  ShowWorkbenchItems(state.shown);
+  GrowForPanel();
   connect(toggle, &QAction::toggled, panel, &QDockWidget::setVisible);
+  connect(toggle, &QAction::toggled, this, [this](bool shown) {
+    ShowWorkbenchItems(shown);
+    if (shown) GrowForPanel();
+  });
   connect(panel, &QDockWidget::visibilityChanged, toggle, [this, panel, toggle] {
     // Follows the panel itself, so closing it by its own button clears the mark.
     if (!isHidden()) toggle->setChecked(panel->isVisible());
   });
+  connect(panel, &QDockWidget::dockLocationChanged, this, [this] { KeepLogRoom(); });
+  connect(panel, &QDockWidget::topLevelChanged, this, [this] { KeepLogRoom(); });
+}
+
+// Undo and Redo of the logo list head the Edit menu while the panel is shown.
+void CMainFrame::ShowWorkbenchItems(bool shown) {
+  QMenu* edit = menus_[1];
+  QAction* undo = action(CommandId::Undo);
+  const bool inMenu = edit->actions().contains(undo);
+  if (shown == inMenu) return;
+  QAction* redo = action(CommandId::Redo);
+  if (shown) {
+    QAction* first = edit->actions().value(0);
+    edit->insertAction(first, undo);
+    edit->insertAction(first, redo);
+    workbenchSeparator_ = edit->insertSeparator(first);
+  } else {
+    edit->removeAction(undo);
+    edit->removeAction(redo);
+    edit->removeAction(workbenchSeparator_);
+    delete workbenchSeparator_;
+    workbenchSeparator_ = nullptr;
+  }
+}
+
+void CMainFrame::ShowUndoNames(const QString& undo, const QString& redo) {
+  const auto show = [this](CommandId id, const QString& text) {
+    if (action(id)->text() != text) action(id)->setText(text);
+  };
+  show(CommandId::Undo, undo.isEmpty() ? tr("&Undo\tCtrl+Z") : tr("&Undo %1\tCtrl+Z").arg(undo));
+  show(CommandId::Redo, redo.isEmpty() ? tr("&Redo\tCtrl+Y") : tr("&Redo %1\tCtrl+Y").arg(redo));
+}
+
+void CMainFrame::SetLogRoom(int width) {
+  logRoom_ = width;
+  KeepLogRoom();
+}
+
+int CMainFrame::SeparatorWidth() const {
+  return style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+}
+
+bool CMainFrame::PanelBesideLog() const {
+  if (logosPanel_ == nullptr || logosPanel_->isHidden() || logosPanel_->isFloating()) return false;
+  const Qt::DockWidgetArea side = dockWidgetArea(logosPanel_);
+  return side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea;
+}
+
+int CMainFrame::FittingWidth() const {
+  if (!PanelBesideLog()) return width();
+  const int wanted = logRoom_ + SeparatorWidth() + logosPanel_->sizeHint().width();
+  const QScreen* on = screen();
+  const int room = on ? on->availableGeometry().width() - (frameGeometry().width() - width())
+                      : wanted;
+  return std::max(width(), std::min(wanted, room));
+}
+
+// Wider when the panel needs it, never narrower; a window that would then run off the
+// screen moves back onto it.
+void CMainFrame::GrowForPanel() {
+  if (!PanelBesideLog() || isMaximized() || isFullScreen()) return;
+  const int wanted = FittingWidth();
+  if (wanted <= width()) return;
+  resize(wanted, height());
+  if (const QScreen* on = screen(); on && isVisible()) {
+    const QRect room = on->availableGeometry();
+    if (frameGeometry().right() > room.right())
+      move(std::max(room.left(), x() - (frameGeometry().right() - room.right())), y());
+  }
+  resizeDocks({logosPanel_}, {std::max(0, wanted - logRoom_ - SeparatorWidth())}, Qt::Horizontal);
+  KeepLogRoom();
+}
+
+// The panel may take what the window has beyond the log's room, and never less than it
+// needs itself: in a narrower window the log gives way.
+void CMainFrame::KeepLogRoom() {
+  if (logosPanel_ == nullptr) return;
+  if (!PanelBesideLog() || logRoom_ == 0) {
+    logosPanel_->setMaximumWidth(QWIDGETSIZE_MAX);
+    return;
+  }
+  const int room = width() - logRoom_ - SeparatorWidth();
+  logosPanel_->setMaximumWidth(std::max(logosPanel_->minimumSizeHint().width(), room));
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  KeepLogRoom();
 }
 
 LogosPanelState CMainFrame::logosPanelState() const {

@@ -4,6 +4,12 @@
 // action per command; the menus, the toolbar and the shortcut table share them. Commands
 // are wired by the application (application.h); the frame itself only shows and hides its
 // bars and panel and shows prompts.
+//
+// With the Logos panel beside the log, the frame opens (or grows, when the panel is shown)
+// wide enough for both, within the screen, and keeps the log at least as wide as its room
+// (the listing's columns) while the window is wide enough: the panel gives way first. While
+// the panel is shown, the Edit menu also holds Undo and Redo of the logo list; hidden, the
+// menus are the classic ones (the keys work either way).
 
 #include <QMainWindow>
 
@@ -42,7 +48,18 @@ class CMainFrame : public QMainWindow {
   // Where the panel stands now.
   LogosPanelState logosPanelState() const;
 
+  // The width the log keeps beside the panel (its listing's columns).
+  void SetLogRoom(int width);
+  int logRoom() const { return logRoom_; }
+  // The window width that holds the log's room and the panel beside it, within the screen.
+  int FittingWidth() const;
+
+  // The names of the steps Undo and Redo would take back or make again (empty: none).
+  void ShowUndoNames(const QString& undo, const QString& redo);
+
  protected:
+  void resizeEvent(QResizeEvent* e) override;
+
   bool event(QEvent* e) override;
 
  private:
@@ -50,12 +67,19 @@ class CMainFrame : public QMainWindow {
   void BuildActions();
   void BuildMenus();
   void BuildToolBar(Language language);
+  bool PanelBesideLog() const;
+  int SeparatorWidth() const;
+  void ShowWorkbenchItems(bool shown);
+  void GrowForPanel();
+  void KeepLogRoom();
 
   std::map<CommandId, QAction*> actions_;
   std::vector<QMenu*> menus_;
   StatusPanes* panes_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QDockWidget* logosPanel_ = nullptr;
+  QAction* workbenchSeparator_ = nullptr;
+  int logRoom_ = 0;
 };
 
 }  // namespace lorvane::app

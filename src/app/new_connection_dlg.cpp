@@ -48,13 +48,14 @@ CNewConnectionDlg::CNewConnectionDlg(NewConnectionForm& form, QWidget* parent)
   portLabel->setBuddy(port_);
   auto* modelLabel = new QLabel(tr("Printer Model :"), group);
   modelLabel->setBuddy(model_);
+  // The labels in one column, their texts ending in one line; the lists start together.
+  // The port list keeps its own width: port names are short.
   auto* grid = new QGridLayout(group);
-  grid->setColumnStretch(0, 1);
-  grid->addWidget(portLabel, 0, 1, Qt::AlignRight);
-  grid->addWidget(port_, 0, 2);
-  grid->addWidget(modelLabel, 1, 0, Qt::AlignRight);
-  grid->addWidget(model_, 1, 1, 1, 2);
-  grid->setColumnStretch(2, 2);
+  grid->addWidget(portLabel, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+  grid->addWidget(port_, 0, 1, Qt::AlignLeft);
+  grid->addWidget(modelLabel, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+  grid->addWidget(model_, 1, 1);
+  grid->setColumnStretch(1, 1);
 
   ok_ = new QPushButton(tr("OK"), this);
   ok_->setDefault(true);

@@ -13,6 +13,7 @@
 
 #include "config/connection_settings.h"
 #include "config/paper_settings.h"
+#include "imaging/download_image.h"
 #include "imaging/load_job.h"
 #include "imaging/logo_packer.h"
 #include "terminal/command_enables.h"
@@ -49,13 +50,18 @@ class StationControl {
   virtual bool AddPictures() = 0;
   virtual bool RemoveLogo(int index) = 0;
   virtual bool MoveLogo(int from, int to) = 0;
+  // Puts back logos the station held before (undo and redo), packed and listed again.
+  virtual bool RestoreLogos(const std::vector<LoadedLogo>& logos) = 0;
   virtual const std::vector<LoadedLogo>& logos() = 0;
+  // The download image the logos are packed in (its length, checksum and last index).
+  virtual const DownloadImage& image() = 0;
   virtual uint64_t logosVersion() = 0;  // moves on with every change of the logos
   virtual const PaperSettings& paper() = 0;
   virtual void ChangePaper(const PaperSettings& paper) = 0;  // kept in the settings file
 
   // A load runs while the window goes on (Load Image file, drops, Add pictures…): true
-  // until it ends, when logos() and logosVersion() change once.
+  // until it ends (its files all taken, or cancelled), when logos() and logosVersion()
+  // change once. Edits and undo wait for that end.
   virtual bool loading() const = 0;
   // The file it is at; nothing while no load runs or it waits for the dialog.
   virtual std::optional<LoadProgress> loadProgress() = 0;

@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/commands.h"
 #include "app/gui_front_end.h"
@@ -109,6 +111,15 @@ QFont TerminalView::TerminalFont() {
   font.setUnderline(false);
   font.setStrikeOut(false);
   return font;
+}
+
+int TerminalView::WidthForColumns(int columns) const {
+  const QFontMetrics metrics(TerminalFont());
+  const int text = metrics.horizontalAdvance(QString(columns, QLatin1Char('-')));
+  // The document's margins on both sides, the caret after the last character, the frame,
+  // and the scroll bar that is always there.
+  const int margins = int(std::ceil(2 * document()->documentMargin())) + cursorWidth() + 1;
+  return text + margins + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 void TerminalView::OnInitialUpdate() {

@@ -61,6 +61,10 @@ class TerminalView : public QPlainTextEdit {
 
   LogEncoding encoding() const { return decoder_.encoding(); }
 
+  // The width this view needs to show lines of `columns` characters of the terminal font
+  // without wrapping them.
+  int WidthForColumns(int columns) const;
+
   // The terminal font: the system's fixed-pitch font, 12 pixels high.
   static QFont TerminalFont();
 

@@ -9,6 +9,7 @@
 #include "config/port_list.h"
 #include "config/settings_store.h"
 #include "imaging/load_command.h"
+#include "imaging/logo_slots.h"
 #include "protocol/command_bytes.h"
 #include "protocol/download_run.h"
 #include "terminal/posted_text.h"
@@ -205,6 +206,17 @@ bool LogoStation::MoveLogo(int from, int to) {
   LoadedLogo moving = std::move(s.logos[size_t(from)]);
   s.logos.erase(s.logos.begin() + from);
   s.logos.insert(s.logos.begin() + to, std::move(moving));
+  s.Repack();
+  return true;
+}
+
+bool LogoStation::RestoreLogos(std::span<const LoadedLogo> logos) {
+  State& s = *state_;
+  if (!s.CanEditLogos() || logos.size() > size_t(kMaxLogos)) return false;
+  uint64_t blocks = 0;
+  for (const LoadedLogo& logo : logos) blocks += UsedBlocks(logo.pcx.size());
+  if (blocks > kAreaBlocks) return false;
+  s.logos.assign(logos.begin(), logos.end());
   s.Repack();
   return true;
 }

@@ -88,6 +88,7 @@ class LogoStation {
   void TakeLoadedLogos();
   // Ends the running load as the dialog's Cancel would: the logos taken so far stay.
   void CancelLoad();
+  // True while a load runs (its files are still being taken, or its dialog is open).
   bool loading() const;
   // The file the running load is at; nothing when no load runs or it waits for the dialog.
   std::optional<LoadProgress> loadProgress() const;
@@ -103,6 +104,11 @@ class LogoStation {
   // reads the image), for a position out of range, and for a move to the same place.
   bool RemoveLogo(int index);
   bool MoveLogo(int from, int to);
+  // Puts back a list of logos the station held before (the window's undo and redo): packed
+  // and listed again as Remove and Move do, so the image and its checksum are again those of
+  // that list. Refused (false, nothing changed) while loading is not enabled, and for a list
+  // the image cannot hold (more than 60 logos, or more blocks than the area has).
+  bool RestoreLogos(std::span<const LoadedLogo> logos);
 
   // The logos of the image, in order.
   const std::vector<LoadedLogo>& logos() const;

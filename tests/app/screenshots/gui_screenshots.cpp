@@ -1,7 +1,8 @@
 // lorvane-gui-screenshots: the main window after a download to the emulated printer, saved
-// as a PNG file, in English or Japanese; with "logos", the window is larger and shows the
-// Logos panel, with a paper width set and a logo wider than the paper among the samples.
-// Run under a display (Xvfb) by take_screenshots.sh.
+// as a PNG file, in English or Japanese; with "logos", the Logos panel is open from the
+// start (as the settings file keeps it), the window at the size it opens with, a paper width
+// set and a logo wider than the paper among the samples. Run under a display (Xvfb) by
+// take_screenshots.sh.
 //   lorvane-gui-screenshots OUT.png en|ja [logos]
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "app/main_frame.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
+#include "config/paper_settings.h"
 #include "support/emulator_road.h"
 
 using namespace lorvane;
@@ -91,6 +93,7 @@ int main(int argc, char* argv[]) {
     return Fail(qPrintable(error));
   }
   printer.PutFirstInPortList();
+  if (logos) SaveLogosPanelState({true, LogosPanelState::kRight});  // open at the first start
 
   bool answered = false;
   const std::string samples = LORVANE_SAMPLES_DIR;
@@ -107,12 +110,7 @@ int main(int argc, char* argv[]) {
   if (!app->InitInstance()) return Fail("the window did not start");
   CMainFrame& frame = app->frame();
   frame.move(40, 40);
-  if (logos) {
-    frame.resize(1000, 560);
-    frame.action(CommandId::ToggleLogosPanel)->setChecked(true);
-    frame.resizeDocks({&app->logosPanel()}, {500}, Qt::Horizontal);
-    app->logosPanel().paperList()->setCurrentIndex(1);  // 58 mm, 384 dots
-  }
+  if (logos) app->logosPanel().paperList()->setCurrentIndex(1);  // 58 mm, 384 dots
   app->UpdateCommandStates();
   frame.action(CommandId::LoadImage)->trigger();
   // The pictures become logos off the window's thread; the download waits for them.

@@ -14,10 +14,14 @@
 
 namespace lorvane::app::testing {
 
+// The path of sample file `name`.
+inline std::string SamplePath(const char* name) {
+  return std::string(LORVANE_SAMPLES_DIR) + "/" + name;
+}
+
 inline void ScriptEmulatorRoad(DialogHooks& hooks, std::initializer_list<const char*> samples) {
   std::vector<std::string> files;
-  for (const char* name : samples)
-    files.push_back((QStringLiteral(LORVANE_SAMPLES_DIR) + "/" + name).toStdString());
+  for (const char* name : samples) files.push_back(SamplePath(name));
   hooks.askNewConnection = [](NewConnectionForm& form) {
     form.portIndex = 0;
     form.modelIndex = 0;

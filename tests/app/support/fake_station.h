@@ -48,14 +48,22 @@ class FakeStation : public StationControl {
     calls.push_back("MoveLogo " + std::to_string(from) + " " + std::to_string(to));
     return true;
   }
+  bool RestoreLogos(const std::vector<LoadedLogo>& logos) override {
+    calls.push_back("RestoreLogos " + std::to_string(logos.size()));
+    logosValue = logos;
+    ++logosVersionValue;
+    return true;
+  }
   const std::vector<LoadedLogo>& logos() override { return logosValue; }
+  const DownloadImage& image() override { return imageValue; }
   uint64_t logosVersion() override { return logosVersionValue; }
   const PaperSettings& paper() override { return paperValue; }
   void ChangePaper(const PaperSettings& paper) override {
     paperValue = paper;
     paperChanges.push_back(paper);
   }
-  bool loading() const override { return progressValue.has_value(); }
+  // A load runs while the test says so, or while it reports a file.
+  bool loading() const override { return loadingValue || progressValue.has_value(); }
   std::optional<LoadProgress> loadProgress() override { return progressValue; }
   void CancelLoad() override { calls.push_back("CancelLoad"); }
   void TakeLoadedLogos() override { calls.push_back("TakeLoadedLogos"); }
@@ -70,6 +78,8 @@ class FakeStation : public StationControl {
   std::vector<std::vector<std::string>> droppedFiles;
   std::vector<LoadedLogo> logosValue;
   uint64_t logosVersionValue = 0;
+  bool loadingValue = false;  // set: a load runs (with or without a file to report)
+  DownloadImage imageValue;
   PaperSettings paperValue;
   std::vector<PaperSettings> paperChanges;
   std::optional<LoadProgress> progressValue;  // set: a load runs, at this file
