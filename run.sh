@@ -6,6 +6,8 @@
 #                     the fuzz smoke run
 #   ./run.sh gui      the desktop program (with --emulated-printer for a printer to talk to)
 #   ./run.sh bench    the benchmarks and the side-by-side comparisons
+#   ./run.sh windows  lorvane-cli.exe cross-built with mingw-w64: build-windows/lorvane-windows-*.zip
+#   ./run.sh windows-test  that, then its tests under Wine (also part of ./run.sh test)
 #
 # Each installs the Debian packages it lacks (as root; otherwise it prints the one
 # apt-get line to run), configures and builds with CMake and Ninja, then does its job.
@@ -20,6 +22,11 @@ PKG_GUI=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-trans
 PKG_TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick
           groff man-db bash-completion lintian dpkg-dev desktop-file-utils appstream strace reuse)
 PKG_BENCH=(netpbm libjpeg-turbo-progs imagemagick time valgrind)
+# Windows: the mingw-w64 cross compiler (POSIX threads), Debian's mingw zlib, nasm for
+# libjpeg-turbo's SIMD code, dpkg-dev to unpack Debian's source packages, zip for the zip,
+# GoogleTest's sources for the tests, and Wine (64-bit) to run them.
+PKG_WINDOWS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+             libz-mingw-w64-dev nasm dpkg-dev zip libgtest-dev wine wine64 python3)
 
 log() { printf '\n=== %s\n' "$*"; }
 
@@ -70,6 +77,93 @@ run_ctest() {
   (cd "$ROOT/$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" "$@")
 }
 
+# apt-get source needs deb-src entries: mirror the machine's Debian entries when it has none.
+ensure_deb_src() {
+  if apt-get source --print-uris -qq libpng1.6 >/dev/null 2>&1; then
+    return 0
+  fi
+  local codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The Windows libraries are built from Debian's source packages: add a deb-src" >&2
+    echo "entry for $codename main to the apt sources." >&2
+    exit 1
+  fi
+  log "adding deb-src entries for $codename (Debian's source packages)"
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" \
+    "Suites: $codename $codename-updates" "Components: main" \
+    "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" \
+    >/etc/apt/sources.list.d/lorvane-deb-src.sources
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
+# lorvane-cli.exe and the Windows tests in build-windows/, and the zip. The libraries it
+# links are built once into build-windows/third-party and kept there.
+build_windows() {
+  ensure_deb_src
+  log "Windows libraries in build-windows/third-party (built once)"
+  "$ROOT/scripts/windows/third_party.sh" "$ROOT/build-windows/third-party"
+  log "building build-windows/ (mingw-w64)"
+  configure_and_build build-windows -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DLORVANE_WINDOWS_LIBS="$ROOT/build-windows/third-party" -DCMAKE_BUILD_TYPE=Release
+  (cd "$ROOT/build-windows" && cpack >/dev/null)
+  log "made $(ls "$ROOT"/build-windows/lorvane-windows-*.zip)"
+}
+
+# build_windows in the background at the lowest priority, its output in build-windows/build.log:
+# it then takes only the processor time the stages in the foreground leave idle (a core while
+# lintian or a fuzz target runs alone, the waits of the end-to-end tests) and does not slow
+# them. Its own process group, so that a failed run can end it; wait_windows_build joins it.
+start_windows_build() {
+  ensure_deb_src  # may ask apt: in the foreground
+  mkdir -p "$ROOT/build-windows"
+  set -m
+  (renice -n 19 -p "$BASHPID" >/dev/null || true; build_windows) >"$ROOT/build-windows/build.log" 2>&1 &
+  WINDOWS_BUILD=$!
+  set +m
+  WINDOWS_BUILD_START=$SECONDS
+  trap '[ -n "${WINDOWS_BUILD:-}" ] && kill -- -"$WINDOWS_BUILD" 2>/dev/null; true' EXIT
+  log "the Windows build started beside the Linux stages (lowest priority; build-windows/build.log)"
+}
+
+wait_windows_build() {
+  local status=0
+  wait "$WINDOWS_BUILD" || status=$?
+  WINDOWS_BUILD=
+  log "the Windows build, beside the Linux stages: $((SECONDS - WINDOWS_BUILD_START)) s"
+  cat "$ROOT/build-windows/build.log"
+  return $status
+}
+
+# The Windows build's tests under Wine: its unit tests (ctest starts each under Wine), then
+# lorvane-cli.exe end to end beside the Linux build in build/ (tests/windows/wine_e2e.sh).
+windows_tests() {
+  export WINEPREFIX=$ROOT/build-windows/wine WINEDEBUG=-all
+  log "a Wine prefix in build-windows/wine, COM20 to COM29 on build-windows/wine-ports"
+  "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$ROOT/build-windows/wine-ports"
+  local status=0
+  log "Windows unit tests under Wine"
+  run_ctest build-windows || status=1
+  log "lorvane-cli.exe under Wine against the Linux build and the emulated printer"
+  "$ROOT/tests/windows/wine_e2e.sh" "$ROOT/build" "$ROOT/build-windows" \
+    "$ROOT/build-windows/wine-ports" || status=1
+  wineserver -k >/dev/null 2>&1  # it lists its objects as it goes
+  return $status
+}
+
+cmd_windows() {
+  ensure_packages "${PKG_BUILD[@]}" "${PKG_WINDOWS[@]}"
+  build_windows
+}
+
+cmd_windows_test() {
+  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_WINDOWS[@]}"
+  build_windows
+  log "building the Linux command-line tool and emulated printer in build/"
+  configure_and_build build -DLORVANE_GUI=ON --target lorvane-cli --target lorvane-printer-sim
+  windows_tests
+}
+
 cmd_demo() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}"
   log "building the command-line tool and the emulated printer in build/"
@@ -78,7 +172,7 @@ cmd_demo() {
 }
 
 cmd_test() {
-  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}"
+  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_WINDOWS[@]}"
   # First, as it takes a second: a file without its licence lines fails before any build.
   log "licence lines (reuse lint)"
   local lint
@@ -88,6 +182,7 @@ cmd_test() {
     exit 1
   fi
   echo "every file names its copyright and licence"
+  start_windows_build
   build_main
   log "tests"
   run_ctest build
@@ -112,6 +207,13 @@ cmd_test() {
       -DLORVANE_FUZZ=ON
     "$ROOT/fuzz/smoke.sh" "$ROOT/build-fuzz"
   fi
+
+  log "waiting for the Windows build (mingw-w64)"
+  local start=$SECONDS
+  wait_windows_build
+  log "the Windows build's tests under Wine"
+  windows_tests
+  log "the Windows stage after the Linux stages took $((SECONDS - start)) s"
   log "all tests passed"
 }
 
@@ -122,12 +224,20 @@ cmd_gui() {
 }
 
 cmd_bench() {
-  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}"
+  ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_BENCH[@]}" \
+    "${PKG_WINDOWS[@]}"
   log "building build-bench/"
   # The window too: two benchmarks run it (the panel's moves, pictures dropped on it).
   configure_and_build build-bench -DLORVANE_GUI=ON -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
     -DCMAKE_BUILD_TYPE=Release
-  exec "$ROOT/bench/run_all.sh" "$ROOT/build-bench"
+  build_windows
+  export WINEPREFIX=$ROOT/build-windows/wine LORVANE_WINE_PORTS=$ROOT/build-windows/wine-ports
+  export LORVANE_WINDOWS_BUILD=$ROOT/build-windows
+  "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$LORVANE_WINE_PORTS"
+  local status=0
+  "$ROOT/bench/run_all.sh" "$ROOT/build-bench" || status=$?
+  WINEDEBUG=-all wineserver -k >/dev/null 2>&1
+  return $status
 }
 
 case "${1:-}" in
@@ -135,6 +245,8 @@ case "${1:-}" in
   test) shift; cmd_test "$@" ;;
   gui) shift; cmd_gui "$@" ;;
   bench) shift; cmd_bench "$@" ;;
+  windows) shift; cmd_windows "$@" ;;
+  windows-test) shift; cmd_windows_test "$@" ;;
   *)
     # The comment at the top, without the shebang and the licence lines.
     awk 'NR == 1 || /^# SPDX-/ { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark, against a Release build: bench/run_all.sh BUILD_DIR
+# (with LORVANE_WINDOWS_BUILD, WINEPREFIX and LORVANE_WINE_PORTS set, as ./run.sh bench does,
+# also lorvane-cli.exe under Wine beside it)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,3 +28,8 @@ printf '\n=== the same 200 KB of logos to 8 printers at once beside 1, all at 11
 
 printf '\n=== the Logos panel with 60 logos: a move, a removal and its undo, a paper width step\n'
 QT_QPA_PLATFORM=offscreen "$build/bench/panel_bench"
+
+if [ -n "${LORVANE_WINDOWS_BUILD:-}" ]; then
+  printf '\n=== lorvane-cli.exe under Wine beside the Linux build: convert, and a download at 115200 bit/s\n'
+  "$here/windows_bench.sh" "$build" "$LORVANE_WINDOWS_BUILD"
+fi

@@ -1,13 +1,12 @@
 #include "app/emulated_printer.h"
 
-#include <sys/prctl.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <cstdio>
+
+#include "app/child_ties.h"
 
 namespace lorvane::app {
 
@@ -43,7 +42,7 @@ bool EmulatedPrinter::Start(const QString& program, const QString& outDir, QStri
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.setReadChannel(QProcess::StandardOutput);
   // However this program ends, even killed, the emulator goes with it.
-  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  TieToThisProgram(process_);
   process_.start(
       program, {QStringLiteral("--out"), outDir, QStringLiteral("--idle-exit"), kIdleExitSeconds});
   if (!process_.waitForStarted(kStartWaitMs)) return fail(process_.errorString());

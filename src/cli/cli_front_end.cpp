@@ -1,6 +1,6 @@
 #include "cli/cli_front_end.h"
 
-#include <unistd.h>
+#include "cli/console.h"
 
 namespace lorvane::cli {
 
@@ -68,7 +68,7 @@ bool CliFrontEnd::AskYesNo(const UserMessage&) {
 void CliFrontEnd::OpenProgress() {
   std::lock_guard lock(mutex_);
   meter_.reset();
-  if (::isatty(::fileno(err_)) == 1) meter_.emplace(clock_());
+  if (IsTerminal(err_)) meter_.emplace(clock_());
 }
 
 void CliFrontEnd::SetProgress(int, uint64_t sentBytes, uint64_t totalBytes) {

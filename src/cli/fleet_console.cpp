@@ -1,23 +1,11 @@
 #include "cli/fleet_console.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "cli/console.h"
 
 namespace lorvane::cli {
-namespace {
-
-// The terminal's width, so that no board line wraps and the board can be taken away by
-// counting lines; 80 when the terminal does not say.
-size_t TerminalColumns(std::FILE* terminal) {
-  winsize size{};
-  if (::ioctl(::fileno(terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
-  return 80;
-}
-
-}  // namespace
 
 FleetConsole::FleetConsole(std::FILE* out, std::FILE* err)
-    : FleetConsole(out, err, ::isatty(::fileno(err)) == 1) {}
+    : FleetConsole(out, err, IsTerminal(err)) {}
 
 FleetConsole::FleetConsole(std::FILE* out, std::FILE* err, bool progressOnTerminal)
     : out_(out), err_(err), board_(progressOnTerminal) {}

@@ -1,75 +1,18 @@
 #include "cli/fleet_run.h"
 
-#include <poll.h>
-#include <pthread.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-#include "files/unique_fd.h"
-#include "imaging/image_error.h"
-#include "serial/posix_port.h"
+#include "cli/stop_requests.h"
+#include "files/printable_name.h"
 
 namespace lorvane::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// SIGINT and SIGTERM as input on a descriptor while the object lives. The mask is set before
-// the port threads start, so they inherit it and no handler ever runs on them. Signals that
-// came meanwhile are taken before the old mask returns: they did their work as a stop. A
-// signal the program was started with ignored (nohup, `&` in a script) stays ignored, as it
-// does for a job on one port.
-class StopSignals {
- public:
-  StopSignals() {
-    sigemptyset(&set_);
-    for (const int signal : {SIGINT, SIGTERM}) {
-      struct sigaction action {};
-      if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
-      sigaddset(&set_, signal);
-    }
-    ::pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    fd_.reset(::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK));
-  }
-  ~StopSignals() {
-    while (Take() != 0) {
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  int fd() const { return fd_.get(); }
-  // The signal that was waiting (it is taken), or 0.
-  int Take() {
-    signalfd_siginfo info{};
-    if (!fd_ || ::read(fd_.get(), &info, sizeof info) != ssize_t(sizeof info)) return 0;
-    return int(info.ssi_signo);
-  }
-  // Ends the program by `signal`, as its default action would have at once.
-  [[noreturn]] static void EndBy(int signal) {
-    ::signal(signal, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    ::raise(signal);
-    ::_exit(128 + signal);  // not reached: the default action of both signals ends the program
-  }
-
- private:
-  sigset_t set_{}, old_{};
-  UniqueFd fd_;
-};
 
 // One port's place: its thread, its stop flag, and its session while the station lives, so
 // a stop can end a write the port's own thread is blocked in.
@@ -110,21 +53,16 @@ void RunPort(PortSlot& slot, const PortTarget& target, size_t row, FleetConsole&
   slot.report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Sleeps until a port finishes or a signal comes; stops every port on a signal, and ends
-// the program at once on a second one (a stop that something holds up).
+// Sleeps until a port finishes or a stop request comes; stops every port on a request, and
+// ends the program at once on a second one (a stop that something holds up).
 void WaitForPorts(std::vector<std::unique_ptr<PortSlot>>& slots, std::atomic<size_t>& running,
-                  int finished, StopSignals& signals, FleetConsole& console) {
+                  StopRequests& stops, FleetConsole& console) {
   bool stopping = false;
   while (running > 0) {
-    std::array<pollfd, 2> fds{{{finished, POLLIN, 0}, {signals.fd(), POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
-    uint64_t count = 0;
-    if (fds[0].revents & POLLIN) (void)!::read(finished, &count, sizeof count);
-    const int signal = signals.Take();
-    if (signal == 0) continue;
+    if (!stops.Wait()) continue;
     if (stopping) {
       console.ErrLine("lorvane-cli: stopped at once");
-      StopSignals::EndBy(signal);
+      stops.EndAtOnce();
     }
     stopping = true;
     console.ErrLine("lorvane-cli: stopping; every port is being closed (Ctrl+C again: at once)");
@@ -136,8 +74,7 @@ void WaitForPorts(std::vector<std::unique_ptr<PortSlot>>& slots, std::atomic<siz
 
 std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
                                        FleetConsole& console, const PortJob& job) {
-  StopSignals signals;
-  const UniqueFd finished = MakeWakeDescriptor();
+  StopRequests stops;
   std::vector<std::unique_ptr<PortSlot>> slots;
   std::atomic<size_t> running{0};
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -148,7 +85,7 @@ std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
       slot.thread = std::thread([&, i] {
         RunPort(slot, targets[i], i, console, job);
         --running;
-        SignalWakeDescriptor(finished.get());
+        stops.Notify();
       });
     } catch (const std::system_error& e) {
       --running;
@@ -157,7 +94,7 @@ std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
                       "] lorvane-cli: no thread: " + e.what());
     }
   }
-  WaitForPorts(slots, running, finished.get(), signals, console);
+  WaitForPorts(slots, running, stops, console);
   std::vector<PortReport> reports;
   for (auto& slot : slots) {
     if (slot->thread.joinable()) slot->thread.join();

@@ -34,8 +34,9 @@ struct PortWork {
 using PortJob = std::function<PortReport(PortWork& work)>;
 
 // Runs `job` on every target at once and returns their reports in the order of `targets`,
-// each with its port's name and seconds. SIGINT and SIGTERM are taken as a stop while it
-// runs (blocked, and read from a descriptor) and act as before once it has returned.
+// each with its port's name and seconds. SIGINT and SIGTERM (on Windows Ctrl+C, Ctrl+Break
+// and the console closing) are taken as a stop while it runs (stop_requests.h) and act as
+// before once it has returned.
 std::vector<PortReport> RunOnEveryPort(const std::vector<PortTarget>& targets,
                                        FleetConsole& console, const PortJob& job);
 

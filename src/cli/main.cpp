@@ -1,11 +1,11 @@
 // lorvane-cli: the jobs of the desktop program without a window.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "version.h"
 
 namespace lorvane::cli {
@@ -59,10 +59,8 @@ int WrongUsage(std::string_view command, const std::string& error, std::string_v
 
 int main(int argc, char** argv) {
   using namespace lorvane::cli;
-  // A reader that went away (`| head -n1`) must not end a download half-way: writes to a
-  // closed output fail instead, and the front end drops the rest of the log.
-  std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> all(argv + 1, argv + argc);
+  PrepareProcess();
+  const std::vector<std::string> all = ProgramArguments(argc, argv);
   if (all.empty()) {
     PrintUsage(stderr);
     return 2;

@@ -1,5 +1,12 @@
 #pragma once
-// The port list: which serial devices are present, each under a "COMn" number. The devices
+// The port list: which serial devices are present, each under a "COMn" number.
+//
+// On Windows (win32_port_list.cpp) the list is the system's own: the values of
+// HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, each a port name such as COM3 under
+// the driver's device name; COMn is opened as "\\.\COMn". When that key cannot be read at
+// all, the list offers COM1 to COM9. LORVANE_SERIALCOMM works as below.
+//
+// On POSIX systems (posix_port_list.cpp) the devices
 // are the entries of /sys/class/tty that have a device behind them (serial-core ports whose
 // type is unknown are left out); a USB adapter is shown by its /dev/serial/by-id name, which
 // stays the same when it is plugged in again. A device keeps its number across runs: the
@@ -33,6 +40,7 @@ struct ComPort {
 };
 
 // Where the list comes from; the defaults are the machine's. Tests point them elsewhere.
+// Windows reads only `serialComm` here: the rest is the registry's.
 struct PortListSources {
   std::string sysClassTty = "/sys/class/tty";
   std::string devFolder = "/dev";
@@ -49,6 +57,10 @@ PortListSources DefaultPortListSources();
 // numbers still hold for this run.
 std::vector<ComPort> EnumerateComPorts(const PortListSources& sources);
 std::vector<ComPort> EnumerateComPorts();
+
+// A port of the list: its item text is "COMn", two blanks and `shownDevice` (by default the
+// device path).
+ComPort MakeComPort(uint32_t number, std::string devicePath, std::string shownDevice = {});
 
 // The item texts sorted as text, as the port lists of the dialogs show them (COM10 before COM2).
 std::vector<std::string> SortedItemTexts(const std::vector<ComPort>& ports);

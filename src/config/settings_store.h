@@ -1,10 +1,17 @@
 #pragma once
-// The per-user settings file that keeps the connection settings between runs. It is an INI
-// file, $XDG_CONFIG_HOME/TarvikSystems/TKFw_Download.conf (~/.config/... when unset), whose
-// sections are the three subkeys (SERIAL, OPTION, PRINTER SET) and whose entries are the value
-// names with decimal 32-bit values. Reading never writes; a save writes the whole file to a
-// temporary file, flushes it and renames it over the old one (mode 0600), keeping every entry
-// and line it does not know. Section and value names match without regard to case.
+// The per-user store that keeps the connection settings between runs: three subkeys (SERIAL,
+// OPTION, PRINTER SET) of 32-bit values with fixed names.
+//
+// On POSIX systems (posix_settings_store.cpp) it is an INI file,
+// $XDG_CONFIG_HOME/TarvikSystems/TKFw_Download.conf (~/.config/... when unset), whose sections
+// are the subkeys and whose entries are the value names with decimal values. Reading never
+// writes; a save writes the whole file to a temporary file, flushes it and renames it over
+// the old one (mode 0600), keeping every entry and line it does not know. Section and value
+// names match without regard to case.
+//
+// On Windows (win32_settings_store.cpp) it is the registry: HKEY_CURRENT_USER and the subkey
+// paths below, each value a REG_DWORD. A value of another type of at most 4 bytes reads as
+// its bytes; a larger or missing one as its default.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +28,7 @@ inline constexpr std::string_view kOptionSubkey = "Software\\TarvikSystems\\TKFw
 inline constexpr std::string_view kPrinterSetSubkey =
     "Software\\TarvikSystems\\TKFw_Download\\PRINTER SET";
 
+// The settings file (POSIX systems only).
 // The folder of the settings file ($XDG_CONFIG_HOME/TarvikSystems, else ~/.config/TarvikSystems).
 // Empty when neither XDG_CONFIG_HOME (absolute) nor a home folder is known.
 std::string SettingsFolder();
@@ -42,7 +50,8 @@ struct SettingValue {
   uint32_t value;
 };
 // Sets several values of one subkey and saves the file once: all of them or, when false is
-// returned (as for WriteSettingValue), none.
+// returned (as for WriteSettingValue), none. (The registry takes them one by one: there a
+// refusal keeps the values written before it.)
 bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValue> values);
 
 // Fills the values that have a default from the file: SERIAL PORT, BAUD, DATA BIT, PARITY,
@@ -55,7 +64,7 @@ void LoadConnectionSettings(ConnectionSettings& settings);
 // file is left as it was (and `error` says why, when given).
 bool SaveConnectionSettings(const ConnectionSettings& settings, std::string* error = nullptr);
 
-// Writes `contents` to `path` through a temporary file in the same folder: written, flushed,
+// (POSIX systems only.) Writes `contents` to `path` through a temporary file in the same folder: written, flushed,
 // mode 0600, then renamed over `path`, so `path` is always either the old file or the new one.
 // Creates the folder (mode 0700) when missing. False with `error` set on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error);

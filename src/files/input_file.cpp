@@ -19,23 +19,6 @@ InputFailure FailureOf(int error) {
 
 }  // namespace
 
-bool ByteSource::ReadExactly(uint64_t offset, std::span<uint8_t> out) const {
-  while (!out.empty()) {
-    const size_t n = ReadAt(offset, out);
-    if (n == 0) return false;
-    offset += n;
-    out = out.subspan(n);
-  }
-  return true;
-}
-
-size_t MemorySource::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
-  if (offset >= bytes_.size()) return 0;
-  const size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), bytes_.size() - offset));
-  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-  return n;
-}
-
 InputFile::InputFile(const std::string& path) {
   // The look before the open keeps a device's open (a tape that rewinds, a line that waits
   // for its carrier) from ever happening; the look after it catches a swap in between.
@@ -58,12 +41,6 @@ InputFile::InputFile(const std::string& path) {
   size_ = static_cast<uint64_t>(st.st_size);
 }
 
-void InputFile::Refuse(InputFailure failure, std::string reason) {
-  fd_.reset();
-  failure_ = failure;
-  reason_ = std::move(reason);
-}
-
 size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
   if (!fd_ || offset >= size_) return 0;
   const size_t wanted = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - offset));
@@ -77,18 +54,6 @@ size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
 bool InputFile::ChangedSinceOpen() const {
   struct stat st {};
   return !fd_ || ::fstat(fd_.get(), &st) != 0 || static_cast<uint64_t>(st.st_size) != size_;
-}
-
-WholeFile ReadWholeFile(const std::string& path, size_t limit) {
-  const InputFile file(path);
-  if (!file.isOpen()) return {file.failure(), {}, file.reason()};
-  if (file.size() > limit)
-    return {InputFailure::kUnreadable, {}, "larger than " + std::to_string(limit) + " bytes"};
-  std::string bytes(static_cast<size_t>(file.size()), '\0');
-  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-  if (!file.ReadExactly(0, {data, bytes.size()}) || file.ChangedSinceOpen())
-    return {InputFailure::kUnreadable, {}, "cannot read the whole file"};
-  return {InputFailure::kNone, std::move(bytes), {}};
 }
 
 }  // namespace lorvane

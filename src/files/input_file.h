@@ -5,6 +5,9 @@
 // itself never blocks, so no open or read can wait forever for a writer that never comes.
 // The size is taken once from the open file (fstat) and every read is held to it: no buffer
 // is ever sized from what a file's own header claims.
+//
+// On Windows (win32_input_file.cpp) the look before the open refuses a folder and the names
+// of devices (NUL, COM1, "\\.\..."), and the open file must be a disk file; paths are UTF-8.
 
 #include <cstdint>
 #include <span>

@@ -7,13 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "files/output_rules.h"
-#include "files/printable_name.h"
 #include "files/temporary_cleanup.h"
 
 namespace lorvane {
@@ -117,6 +115,12 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+struct OutputFile::Existing {
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+};
+
 bool WriteAllTo(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -169,12 +173,6 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Fail(const std::string& what, const std::string& path, int error) {
   return Fail(what, path, std::string(std::strerror(error)));
-}
-
-bool OutputFile::Fail(const std::string& what, const std::string& path, const std::string& reason) {
-  failed_ = true;
-  error_ = what + " " + PrintableName(path) + ": " + reason;
-  return false;
 }
 
 void OutputFile::OpenInPlace(mode_t type) {
@@ -255,15 +253,6 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<std::string> OutputFile::Commit() {
-  assert(!committed_ && "an output file is committed once");
-  if (failed_ || !fd_) return error_;
-  std::optional<std::string> failure = inPlace_ ? CommitInPlace() : CommitReplacement();
-  if (failure) return failure;
-  committed_ = true;
-  return std::nullopt;
-}
-
 std::optional<std::string> OutputFile::CommitInPlace() {
   // A device or a FIFO took the bytes as they came; a regular file gets them all now, once
   // the disk has room for them, then its length and a flush to the disk.
@@ -342,13 +331,6 @@ std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
   return error_;
 }
 
-std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
-  OutputFile file(path);
-  if (!file.isOpen()) return file.error();
-  if (!file.Write(bytes)) return file.error();
-  return file.Commit();
-}
-
 std::optional<std::string> RefuseInputAsOutput(const std::string& output,
                                                std::span<const std::string> inputs) {
   struct stat out {};
@@ -356,8 +338,7 @@ std::optional<std::string> RefuseInputAsOutput(const std::string& output,
   for (const std::string& input : inputs) {
     struct stat in {};
     if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-      return "cannot write " + PrintableName(output) + ": it is the input file " +
-             PrintableName(input);
+      return InputAsOutputRefusal(output, input);
   }
   return std::nullopt;
 }

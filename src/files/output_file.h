@@ -22,6 +22,13 @@
 // ".lorvane-XXXXXX" beside the target, removed when SIGINT or SIGTERM stops the program
 // while it exists. Paths in the messages have their control characters escaped. Which road
 // a path takes is decided in files/output_rules.h; this file finds the facts and acts.
+//
+// On Windows (win32_output_file.cpp) the same roads hold with the Win32 calls: a read-only
+// file is refused; the temporary file ".lorvane-XXXXXX" is flushed (FlushFileBuffers) and
+// takes the target's place with ReplaceFileW, which keeps the old file's attributes and
+// security, or MoveFileExW with write-through for a new file; a file written in place has
+// its room reserved first; a link is followed to its final path; Ctrl+C or Ctrl+Break
+// removes the temporary file. Paths are UTF-8 and reach the system as UTF-16.
 
 #include <sys/types.h>
 #include <cstdint>
@@ -68,11 +75,7 @@ class OutputFile {
   bool usesUnnamedTemporary() const { return unnamed_; }
 
  private:
-  struct Existing {
-    mode_t mode;
-    uid_t owner;
-    gid_t group;
-  };
+  struct Existing;  // what a replaced file keeps: its permissions and owner
 
   void OpenInPlace(mode_t type);
   void OpenTemporary(bool tryUnnamed, const std::optional<Existing>& existing);

@@ -1,5 +1,7 @@
 #include "files/output_rules.h"
 
+#include "files/printable_name.h"
+
 namespace lorvane {
 
 OutputRoad ChooseOutputRoad(const OutputTarget& target) {
@@ -26,6 +28,11 @@ std::string TemporaryName(uint32_t random) {
   std::string name = ".lorvane-";
   for (int shift = 20; shift >= 0; shift -= 4) name.push_back(kHex[(random >> shift) & 0xF]);
   return name;
+}
+
+std::string InputAsOutputRefusal(const std::string& output, const std::string& input) {
+  return "cannot write " + PrintableName(output) + ": it is the input file " +
+         PrintableName(input);
 }
 
 }  // namespace lorvane

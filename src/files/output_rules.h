@@ -44,4 +44,7 @@ OutputRoad ChooseOutputRoad(const OutputTarget& target);
 // replaced. `random` picks one of 16^6 names.
 std::string TemporaryName(uint32_t random);
 
+// The refusal of a job whose output is one of its inputs, in the words every platform uses.
+std::string InputAsOutputRefusal(const std::string& output, const std::string& input);
+
 }  // namespace lorvane

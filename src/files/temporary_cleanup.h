@@ -1,6 +1,6 @@
 #pragma once
 // Removal of a named temporary file when SIGINT or SIGTERM stops the program while the file
-// exists. While a guard is armed, either signal first removes the file and then takes the
+// exists (on Windows: Ctrl+C, Ctrl+Break or the console closing, win32_temporary_cleanup.cpp). While a guard is armed, either signal first removes the file and then takes the
 // action it had before, so the program still ends (or carries on) as it would have; a signal
 // the program ignores stays ignored. One guard at a time is armed in the process (this
 // program's writers never overlap); a guard made while another is armed guards nothing.

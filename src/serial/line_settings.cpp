@@ -83,9 +83,4 @@ std::optional<termios> TermiosForSettings(const termios& current, const Connecti
   return t;
 }
 
-std::chrono::milliseconds WriteTimeoutPerByte(uint32_t baudRate) {
-  if (baudRate == 0) return std::chrono::milliseconds{0};
-  return std::chrono::milliseconds{19200 / baudRate};
-}
-
 }  // namespace lorvane

@@ -1,6 +1,6 @@
 #pragma once
-// How the connection settings become the termios settings of a tty, and the write time-out
-// they imply. Pure functions: nothing here touches a device.
+// How the connection settings become the termios settings of a tty (write_timeout.h has the
+// write time-out they imply). Pure functions: nothing here touches a device.
 //
 // The line runs raw (no echo, no line editing, no character translation), with the receiver
 // on and the modem's carrier ignored. Parity errors are counted by the driver and the byte is
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "config/connection_settings.h"
+#include "serial/write_timeout.h"
 
 namespace lorvane {
 
@@ -30,9 +31,5 @@ std::optional<speed_t> SpeedOfBaudRate(uint32_t baudRate);
 // stop bits other than 0 and 2). Fields the settings do not name keep their values.
 std::optional<termios> TermiosForSettings(const termios& current,
                                           const ConnectionSettings& settings);
-
-// The write time-out per byte: 19200 / baudRate milliseconds, rounded down, so rates above
-// 19200 have none (0). A rate of 0 has none either.
-std::chrono::milliseconds WriteTimeoutPerByte(uint32_t baudRate);
 
 }  // namespace lorvane

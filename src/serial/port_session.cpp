@@ -10,10 +10,9 @@
 #include "config/port_list.h"
 #include "config/settings_store.h"
 #include "serial/answer_rules.h"
-#include "serial/line_settings.h"
-#include "serial/port_writer.h"
-#include "serial/posix_port.h"
 #include "serial/receive_thread.h"
+#include "serial/serial_link.h"
+#include "serial/write_timeout.h"
 #include "serial/stall_watch.h"
 #include "terminal/posted_text.h"
 
@@ -35,24 +34,12 @@ std::string Format(const char* format, ...) {
 
 // Everything that exists only while a port is open.
 struct OpenLink {
-  UniqueFd port;
-  UniqueFd wake;  // signalled once, when the port closes
+  std::unique_ptr<SerialLink> device;
   std::string devicePath;
   std::thread receiver;
-  std::chrono::milliseconds timeoutPerByte{0};  // fixed when the port opens
-  // The line as last configured; the writer reads these while the dialogs may change it.
-  std::atomic<uint32_t> baudRate{0};
-  std::atomic<bool> dsrFlow{false};
-  std::optional<serial_icounter_struct> counters;  // at the last look, where the driver has them
-  std::optional<termios> lineFound;                // put back when the port closes
   // A write ended before its bytes were out: what it left queued is dropped at the close.
   // Under the write mutex.
   bool writeAbandoned = false;
-
-  void NoteLine(const ConnectionSettings& settings) {
-    baudRate = settings.baudRate;
-    dsrFlow = (settings.flowControl & kFlowDtrDsr) != 0;
-  }
 };
 
 struct PortSession::Impl {
@@ -69,9 +56,9 @@ struct PortSession::Impl {
   // One write at a time; also held while `link` changes, so a writer never sees it go.
   std::mutex writeMutex;
   std::unique_ptr<OpenLink> link;
-  // What Interrupt, which must not wait for a writer, needs of the open link.
+  // The open device for Interrupt, which must not wait for a writer.
   std::mutex wakeMutex;
-  int wakeFd = -1;
+  SerialLink* wakeTarget = nullptr;
   bool interrupted = false;  // a stop came; kept for the life of the session
 
   void Post(const std::string& text) { PostTextToView(links.host, text); }
@@ -116,27 +103,26 @@ struct PortSession::Impl {
     if (!link) return;
     {
       std::lock_guard wakeLock(wakeMutex);
-      wakeFd = -1;  // the descriptor closes below
+      wakeTarget = nullptr;  // the device closes below
     }
-    // A writer waits in poll() on the wake-up descriptor too. A write still under way is
-    // abandoned: dropping what it queued also ends a drain that flow control holds up.
-    SignalWakeDescriptor(link->wake.get());
+    // A writer waits for the wake-up too. A write still under way is abandoned: dropping
+    // what it queued also ends a drain that flow control holds up.
+    SerialLink& device = *link->device;
+    device.Wake();
     std::unique_lock lock(writeMutex, std::try_to_lock);
     if (!lock.owns_lock()) {
-      PurgeQueues(link->port.get());
+      device.PurgeAll();
       lock.lock();
     }
     // Completed writes have left for the far end (a pseudo-terminal may still hold them for
     // its reader): only what a write given up on left behind is dropped, and unread input.
-    if (link->writeAbandoned) DiscardOutput(link->port.get());
+    if (link->writeAbandoned) device.DiscardOutput();
     if (link->receiver.joinable()) link->receiver.join();
-    SetDtr(link->port.get(), false);
-    PurgeInput(link->port.get());
-    if (link->lineFound) RestoreLine(link->port.get(), *link->lineFound);
-    ReleaseSerialDevice(link->port.get());
+    device.SetDtr(false);
+    device.PurgeInput();
     std::unique_ptr<OpenLink> closing = std::move(link);
     lock.unlock();
-    closing.reset();  // closes the port and the wake-up descriptor
+    closing.reset();  // gives the device up
   }
 
   std::optional<std::string> DeviceToOpen() {
@@ -163,52 +149,46 @@ int PortSession::OpenPort() {
   s.ShutDown();  // a port left behind by a device that went away
   s.lastOpenError.clear();
   const auto device = s.DeviceToOpen();
-  UniqueFd port = device ? OpenSerialDevice(*device, s.lastOpenError) : UniqueFd{};
+  std::unique_ptr<SerialLink> port =
+      device ? SerialLink::Open(*device, WriteTimeoutPerByte(s.settings.baudRate), s.lastOpenError)
+             : nullptr;
   if (!port) {
     s.ReportOpenFailure();
     return 0;
   }
   if (s.links.whileOpening) s.links.whileOpening();
-  const std::optional<termios> lineFound = CurrentLine(port.get());
-  // A step failed: the line as it was found, the reason, the port closed.
+  // A step failed: the reason, the port closed (giving the device up puts its line back as
+  // it was found).
   const auto fail = [&](const std::string& why) {
-    if (lineFound) RestoreLine(port.get(), *lineFound);
     s.connected = false;
     s.lastOpenError = *device + ": " + why;
     s.ReportOpenResult(false);
     return 0;
   };
-  PurgeQueues(port.get());
-  const bool configured = ConfigureLine(port.get(), s.settings);
+  port->PurgeAll();
+  const bool configured = port->Configure(s.settings);
   s.Pane(1, s.BaseLine());
   if (!configured) return fail("the line settings were refused");
-  UniqueFd wake = MakeWakeDescriptor();
-  if (!wake) return fail("no wake-up descriptor");
   auto link = std::make_unique<OpenLink>();
   link->devicePath = *device;
-  link->timeoutPerByte = WriteTimeoutPerByte(s.settings.baudRate);
-  link->NoteLine(s.settings);
-  link->counters = ErrorCounters(port.get());
-  link->lineFound = lineFound;
   s.connected = true;  // before the thread: it may find the device gone at once
   try {
-    link->receiver = std::thread(ReceiveThread, ReceiveContext{port.get(), wake.get(), s.links,
-                                                               s.connected, s.PortName(), *device});
+    link->receiver = std::thread(
+        ReceiveThread, ReceiveContext{*port, s.links, s.connected, s.PortName(), *device});
   } catch (const std::system_error& e) {
     return fail(e.what());
   }
-  SetDtr(port.get(), true);
-  link->port = std::move(port);
-  link->wake = std::move(wake);
+  port->SetDtr(true);
+  link->device = std::move(port);
   {
     std::lock_guard lock(s.writeMutex);
     std::lock_guard wakeLock(s.wakeMutex);
-    s.wakeFd = link->wake.get();
+    s.wakeTarget = link->device.get();
     s.link = std::move(link);
     // A stop that came while the port was opening ends it now, as if it had come just after.
     if (s.interrupted) {
       s.connected = false;
-      SignalWakeDescriptor(s.wakeFd);
+      s.wakeTarget->Wake();
     }
   }
   s.ReportOpenResult(true);
@@ -231,13 +211,12 @@ void PortSession::Interrupt() {
   std::lock_guard wakeLock(s.wakeMutex);
   s.interrupted = true;
   s.connected = false;
-  if (s.wakeFd >= 0) SignalWakeDescriptor(s.wakeFd);
+  if (s.wakeTarget != nullptr) s.wakeTarget->Wake();
 }
 
 int PortSession::ApplyLineSettings() {
   Impl& s = *impl_;
-  const bool applied = s.link && s.connected && ConfigureLine(s.link->port.get(), s.settings);
-  if (applied) s.link->NoteLine(s.settings);
+  const bool applied = s.link && s.connected && s.link->device->Configure(s.settings);
   s.Pane(1, s.BaseLine());
   return applied ? 1 : 0;
 }
@@ -272,28 +251,18 @@ WriteOutcome PortSession::WriteBlock(std::span<const uint8_t> bytes) {
   std::lock_guard lock(s.writeMutex);
   OpenLink* link = s.link.get();
   if (link == nullptr || !s.connected) return {false, 0};  // no port: nothing to report
-  WriteTarget target;
-  target.port = link->port.get();
-  target.wake = link->wake.get();
-  target.timeoutPerByte = link->timeoutPerByte;
-  target.baudRate = link->baudRate;
-  target.dsrFlow = link->dsrFlow;
-  target.stallLimit = std::chrono::milliseconds(s.stallLimitMs.load());
-  const PortWriteResult result = WriteToPort(target, bytes);
-  if (result.error == 0) return {true, result.written};
+  const std::chrono::milliseconds stallLimit(s.stallLimitMs.load());
+  const LinkWrite result = link->device->Write(bytes, stallLimit);
+  if (result.complete()) return {true, result.written};
   link->writeAbandoned = true;
-  if (result.error == kWriteStalled) {
+  if (result.stalled) {
     // Not a driver error: the line took nothing for the whole stall limit.
-    PostLineToView(s.links.host, StalledText(target.stallLimit) + "\r\n");
+    PostLineToView(s.links.host, StalledText(stallLimit) + "\r\n");
     return {false, result.written, true};
   }
   s.Post(Format("<CE-%u>", unsigned(result.error)));
-  const auto counters = ErrorCounters(link->port.get());
-  if (counters && link->counters) {
-    const uint32_t flags = LineErrorFlags(*link->counters, *counters);
-    if (flags != 0 && s.showCommErrors) s.Post(Format("<CE-%u>", flags));
-  }
-  if (counters) link->counters = counters;
+  const uint32_t flags = link->device->TakeLineErrors();
+  if (flags != 0 && s.showCommErrors) s.Post(Format("<CE-%u>", flags));
   return {false, result.written};
 }
 

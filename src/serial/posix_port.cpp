@@ -1,16 +1,21 @@
 #include "serial/posix_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "serial/line_settings.h"
+#include "serial/port_writer.h"
+#include "serial/serial_link.h"
 
 namespace lorvane {
 
@@ -111,6 +116,130 @@ void SignalWakeDescriptor(int fd) {
   ssize_t n;
   do n = ::write(fd, &one, sizeof one);
   while (n < 0 && errno == EINTR);
+}
+
+namespace {
+
+// A tty with its wake-up descriptor: the receive thread and a writer sleep in poll() on both,
+// so Wake() ends either wait at once.
+class PosixLink : public SerialLink {
+ public:
+  PosixLink(UniqueFd port, UniqueFd wake, std::chrono::milliseconds timeoutPerByte)
+      : port_(std::move(port)),
+        wake_(std::move(wake)),
+        timeoutPerByte_(timeoutPerByte),
+        counters_(ErrorCounters(port_.get())),
+        lineFound_(CurrentLine(port_.get())) {}
+  ~PosixLink() override {
+    if (lineFound_) RestoreLine(port_.get(), *lineFound_);
+    ReleaseSerialDevice(port_.get());
+  }
+
+  bool Configure(const ConnectionSettings& settings) override {
+    if (!ConfigureLine(port_.get(), settings)) return false;
+    // The writer reads these while the dialogs may change the line.
+    baudRate_ = settings.baudRate;
+    dsrFlow_ = (settings.flowControl & kFlowDtrDsr) != 0;
+    return true;
+  }
+
+  void SetDtr(bool raised) override { lorvane::SetDtr(port_.get(), raised); }
+
+  LinkRead Read(std::span<uint8_t> room) override {
+    for (;;) {
+      std::array<pollfd, 2> fds{{{port_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}}};
+      if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return Lost(0, errno);
+      }
+      if (fds[1].revents != 0) return {0, true, false, {}};  // the port is closing
+      const short events = fds[0].revents;
+      if (events == 0) continue;
+      if (events & POLLNVAL) return Lost(0, EBADF);
+      LinkRead read = Gather(room);
+      // An error or hang-up with nothing left to read would wake poll() again at once.
+      if (!read.lost && read.count == 0 && (events & (POLLHUP | POLLERR))) return Lost(0, EIO);
+      if (read.lost || read.count > 0) return read;
+    }
+  }
+
+  LinkWrite Write(std::span<const uint8_t> bytes, std::chrono::milliseconds stallLimit) override {
+    WriteTarget target;
+    target.port = port_.get();
+    target.wake = wake_.get();
+    target.timeoutPerByte = timeoutPerByte_;
+    target.stallLimit = stallLimit;
+    target.baudRate = baudRate_;
+    target.dsrFlow = dsrFlow_;
+    const PortWriteResult result = WriteToPort(target, bytes);
+    LinkWrite write;
+    write.written = result.written;
+    write.stalled = result.error == kWriteStalled;
+    if (!write.stalled) write.error = uint32_t(result.error);
+    return write;
+  }
+
+  void Wake() override { SignalWakeDescriptor(wake_.get()); }
+
+  uint32_t TakeLineErrors() override {
+    const auto counters = ErrorCounters(port_.get());
+    uint32_t flags = 0;
+    if (counters && counters_) flags = LineErrorFlags(*counters_, *counters);
+    if (counters) counters_ = counters;
+    return flags;
+  }
+
+  void PurgeAll() override { PurgeQueues(port_.get()); }
+  void DiscardOutput() override { lorvane::DiscardOutput(port_.get()); }
+  void PurgeInput() override { lorvane::PurgeInput(port_.get()); }
+
+ private:
+  static LinkRead Lost(size_t count, int error) {
+    // A read of 0 (error 0) is the tty hanging up.
+    return {count, false, true, error != 0 ? std::strerror(error) : "the device hung up"};
+  }
+
+  // Reads what the port holds, until it is empty or `room` is full.
+  LinkRead Gather(std::span<uint8_t> room) {
+    size_t count = 0;
+    while (count < room.size()) {
+      const ssize_t n = ::read(port_.get(), room.data() + count, room.size() - count);
+      if (n > 0) {
+        count += size_t(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        break;
+      } else {
+        return Lost(count, n == 0 ? 0 : errno);
+      }
+    }
+    return {count, false, false, {}};
+  }
+
+  UniqueFd port_;
+  UniqueFd wake_;  // signalled once, when the port closes
+  const std::chrono::milliseconds timeoutPerByte_;
+  std::atomic<uint32_t> baudRate_{0};
+  std::atomic<bool> dsrFlow_{false};
+  std::optional<serial_icounter_struct> counters_;  // at the last look, where the driver has them
+  const std::optional<termios> lineFound_;          // put back when the port closes
+};
+
+}  // namespace
+
+std::unique_ptr<SerialLink> SerialLink::Open(const std::string& device,
+                                             std::chrono::milliseconds timeoutPerByte,
+                                             std::string& error) {
+  UniqueFd port = OpenSerialDevice(device, error);
+  if (!port) return nullptr;
+  UniqueFd wake = MakeWakeDescriptor();
+  if (!wake) {
+    ReleaseSerialDevice(port.get());
+    error = device + ": no wake-up descriptor";
+    return nullptr;
+  }
+  return std::make_unique<PosixLink>(std::move(port), std::move(wake), timeoutPerByte);
 }
 
 }  // namespace lorvane

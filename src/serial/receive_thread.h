@@ -1,6 +1,6 @@
 #pragma once
-// The receive thread of an open port. It sleeps in poll() on the port and on a wake-up
-// descriptor; each time the port has bytes it reads everything waiting (at most 2048 bytes:
+// The receive thread of an open port. It sleeps in the link's read (serial_link.h) until the
+// port has bytes or is closing; each time the port has bytes it reads everything waiting (at most 2048 bytes:
 // a longer burst ends there and the rest comes as the next one), applies the answer rules
 // and shows the result. It ends when the wake-up descriptor is signalled, or by itself when
 // the device goes away; then it says so once in the log, on a line of its own, clears
@@ -11,12 +11,12 @@
 #include <string>
 
 #include "serial/port_session.h"
+#include "serial/serial_link.h"
 
 namespace lorvane {
 
 struct ReceiveContext {
-  int port = -1;  // stays open until the thread has been joined
-  int wake = -1;
+  SerialLink& link;  // stays open until the thread has been joined
   PortSessionLinks links;
   std::atomic<bool>& connected;
   std::string portName;  // as the log names the port: "COM3", or a device path
@@ -26,7 +26,8 @@ struct ReceiveContext {
 // The thread's body. Returns 1 after the wake-up, 0 after the device went away.
 int ReceiveThread(ReceiveContext context);
 
-// The log line of a port that went away; `error` 0 means the device hung up.
-std::string PortLostLine(const std::string& portName, const std::string& devicePath, int error);
+// The log line of a port that went away, with the system's reason.
+std::string PortLostLine(const std::string& portName, const std::string& devicePath,
+                         const std::string& reason);
 
 }  // namespace lorvane

@@ -1,9 +1,9 @@
 #include "terminal/log_encoding.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <optional>
+
+#include "terminal/cp932.h"
 
 namespace lorvane {
 
@@ -64,55 +64,6 @@ Step Utf8Step(std::string_view s) {
   }
   return {};
 }
-
-// iconv between code page 932 and UTF-32, one character at a time.
-class Cp932 {
- public:
-  Cp932()
-      : toUnicode_(iconv_open("UTF-32LE", "CP932")),
-        fromUnicode_(iconv_open("CP932", "UTF-32LE")) {}
-  ~Cp932() {
-    if (valid(toUnicode_)) iconv_close(toUnicode_);
-    if (valid(fromUnicode_)) iconv_close(fromUnicode_);
-  }
-  Cp932(const Cp932&) = delete;
-  Cp932& operator=(const Cp932&) = delete;
-
-  std::optional<char32_t> Decode(uint8_t lead, uint8_t trail) {
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    unsigned char out[8] = {};
-    if (!Convert(toUnicode_, in, 2, out, sizeof out, 4)) return std::nullopt;
-    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-  }
-
-  // The two bytes of `cp`, or nothing when the code page has no double-byte form for it.
-  std::optional<std::array<uint8_t, 2>> Encode(char32_t cp) {
-    char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
-                  static_cast<char>((cp >> 16) & 0xFF), static_cast<char>(cp >> 24)};
-    unsigned char out[4] = {};
-    if (!Convert(fromUnicode_, in, 4, out, sizeof out, 2)) return std::nullopt;
-    return std::array<uint8_t, 2>{out[0], out[1]};
-  }
-
- private:
-  static bool valid(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts exactly `inLength` bytes into exactly `wantOut` bytes, or fails.
-  static bool Convert(iconv_t cd, char* in, size_t inLength, unsigned char* out, size_t outSize,
-                      size_t wantOut) {
-    if (!valid(cd)) return false;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* inPtr = in;
-    char* outPtr = reinterpret_cast<char*>(out);
-    size_t inLeft = inLength;
-    size_t outLeft = outSize;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
-    return inLeft == 0 && outSize - outLeft == wantOut;
-  }
-
-  iconv_t toUnicode_;
-  iconv_t fromUnicode_;
-};
 
 bool IsSjisLead(uint8_t b) {
   return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC);

@@ -1,8 +1,8 @@
 #include "support/image_fixtures.h"
 
+#include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 #include <png.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <tuple>
 
@@ -32,9 +33,16 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lorvane-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
+  // A name nobody has taken: create_directory fails on one that exists.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "lorvane-test-%06x", unsigned(random() & 0xFFFFFF));
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error)) dir_ = path.string();
+  }
+  if (dir_.empty()) throw std::runtime_error("cannot make a scratch folder");
 }
 
 ScratchDir::~ScratchDir() {
@@ -67,8 +75,9 @@ Bytes ReadBytes(const std::string& path) {
 
 void WriteSparseFile(const std::string& path, std::span<const uint8_t> start, uint64_t size) {
   WriteBytes(path, start);
-  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0)
-    throw std::runtime_error("cannot extend " + path);
+  std::error_code error;
+  std::filesystem::resize_file(path, size, error);  // a hole where the file system has them
+  if (error) throw std::runtime_error("cannot extend " + path);
 }
 
 Bytes BuildBmp(const BmpLayout& layout) {

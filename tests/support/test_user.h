@@ -5,15 +5,16 @@
 // a made-up user who owns nothing and belongs to no group but its own; otherwise the user
 // who runs the tests is that ordinary user already.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 
 namespace lorvane::testing_support {
 
+// Plain numbers, the width of uid_t and gid_t: this header is also seen by test programs
+// built for systems without those types.
 struct TestUser {
-  uid_t uid;
-  gid_t gid;
+  uint32_t uid;
+  uint32_t gid;
 };
 
 // The ordinary user: uid and gid 4321 under root, else the user running the tests.

@@ -1,0 +1,11 @@
+#include "app/child_ties.h"
+
+#include "files/process_ties.h"
+
+namespace lorvane::app {
+
+void TieToThisProgram(QProcess& process) {
+  process.setChildProcessModifier([] { EndWhenParentEnds(); });
+}
+
+}  // namespace lorvane::app

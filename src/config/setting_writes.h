@@ -1,0 +1,24 @@
+#pragma once
+// The one write of the settings store that each platform provides (posix_settings_store.cpp:
+// the INI file; win32_settings_store.cpp: the registry), beside ReadSettingValue. The
+// store's other writes are made of it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+struct SettingWrite {
+  std::string_view subkey;  // one of the subkey paths of settings_store.h
+  std::string_view name;
+  uint32_t value;
+};
+
+// Writes every value. False when a subkey is not one of ours, a name cannot be stored, or
+// the store refused a write; the INI file is then left as it was, while in the registry the
+// values written before the refusal stay. `error` (when given) says why.
+bool WriteSettings(std::span<const SettingWrite> writes, std::string* error);
+
+}  // namespace lorvane

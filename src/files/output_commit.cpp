@@ -1,0 +1,33 @@
+// What every platform's output writer shares: committing once, the form of its messages, and
+// a whole file in one call.
+
+#include <cassert>
+
+#include "files/output_file.h"
+#include "files/printable_name.h"
+
+namespace lorvane {
+
+std::optional<std::string> OutputFile::Commit() {
+  assert(!committed_ && "an output file is committed once");
+  if (failed_ || !fd_) return error_;
+  std::optional<std::string> failure = inPlace_ ? CommitInPlace() : CommitReplacement();
+  if (failure) return failure;
+  committed_ = true;
+  return std::nullopt;
+}
+
+bool OutputFile::Fail(const std::string& what, const std::string& path, const std::string& reason) {
+  failed_ = true;
+  error_ = what + " " + PrintableName(path) + ": " + reason;
+  return false;
+}
+
+std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
+  OutputFile file(path);
+  if (!file.isOpen()) return file.error();
+  if (!file.Write(bytes)) return file.error();
+  return file.Commit();
+}
+
+}  // namespace lorvane

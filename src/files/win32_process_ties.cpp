@@ -1,0 +1,7 @@
+#include "files/process_ties.h"
+
+namespace lorvane {
+
+void EndWhenParentEnds() {}  // no child of ours is started between fork and exec here
+
+}  // namespace lorvane

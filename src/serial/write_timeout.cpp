@@ -1,0 +1,10 @@
+#include "serial/write_timeout.h"
+
+namespace lorvane {
+
+std::chrono::milliseconds WriteTimeoutPerByte(uint32_t baudRate) {
+  if (baudRate == 0) return std::chrono::milliseconds{0};
+  return std::chrono::milliseconds{19200 / baudRate};
+}
+
+}  // namespace lorvane
