@@ -20,7 +20,7 @@ PKG_BUILD=(build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libp
 PKG_GUI=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-translations-l10n
          libgl-dev libx11-dev fonts-noto-cjk)
 PKG_TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick
-          groff man-db bash-completion lintian dpkg-dev desktop-file-utils appstream strace)
+          groff man-db bash-completion lintian dpkg-dev desktop-file-utils appstream strace reuse)
 PKG_BENCH=(netpbm libjpeg-turbo-progs imagemagick time valgrind)
 # Windows: the mingw-w64 cross compiler (POSIX threads), Debian's mingw zlib, nasm for
 # libjpeg-turbo's SIMD code, dpkg-dev to unpack Debian's source packages, zip for the zip,
@@ -173,6 +173,15 @@ cmd_demo() {
 
 cmd_test() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_TEST[@]}" "${PKG_WINDOWS[@]}"
+  # First, as it takes a second: a file without its licence lines fails before any build.
+  log "licence lines (reuse lint)"
+  local lint
+  if ! lint=$(reuse lint 2>&1); then
+    printf '%s\n' "$lint" >&2
+    echo "scripts/add_licence_lines.sh gives new files their lines" >&2
+    exit 1
+  fi
+  echo "every file names its copyright and licence"
   start_windows_build
   build_main
   log "tests"
@@ -239,7 +248,8 @@ case "${1:-}" in
   windows) shift; cmd_windows "$@" ;;
   windows-test) shift; cmd_windows_test "$@" ;;
   *)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    # The comment at the top, without the shebang and the licence lines.
+    awk 'NR == 1 || /^# SPDX-/ { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0"
     exit 2
     ;;
 esac

@@ -250,7 +250,7 @@ BENCHMARK(BM_JpegLogo_3000x1864)
 
 // The ditherer's grey levels of a fitted picture, dot by dot.
 std::vector<uint8_t> GreyLevels(const lorvane::DecodedPicture& p) {
-  lorvane::CDither dither;
+  lorvane::ErrorDiffusion dither;
   const uint64_t stride = lorvane::DibRowStride(p.header.width, 24);
   std::vector<uint8_t> levels(uint64_t(p.header.width) * uint64_t(p.header.height));
   for (uint64_t j = 0; j < uint64_t(p.header.height); ++j)

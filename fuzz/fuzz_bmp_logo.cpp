@@ -17,7 +17,7 @@ constexpr uint32_t kFuzzPaperDots = 48;
 
 // The picture fitted to the paper: refused as the fit refuses it, or a logo as wide as the
 // paper.
-void FitToThePaper(const lorvane::CBaseImage& image, std::vector<uint8_t>& out) {
+void FitToThePaper(const lorvane::BitmapPicture& image, std::vector<uint8_t>& out) {
   lorvane::Result<lorvane::DecodedPicture> fitted =
       lorvane::FitPicture(image.header(), image.pixels(), kFuzzPaperDots);
   if (!fitted.ok()) return;
@@ -29,7 +29,7 @@ void FitToThePaper(const lorvane::CBaseImage& image, std::vector<uint8_t>& out) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  lorvane::CBaseImage image;
+  lorvane::BitmapPicture image;
   if (!image.LoadBitmapBytes({data, size}).ok()) return 0;
   const lorvane::DibHeader& h = image.header();
   if (image.pixels().size() != lorvane::DibRowStride(h.width, h.bitCount) * uint64_t(h.height))

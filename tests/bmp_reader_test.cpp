@@ -26,7 +26,7 @@ BmpLayout EightBit() {
 }
 
 TEST(BitmapReader, ReadsHeaderTableAndBottomUpRows) {
-  CBaseImage image;
+  BitmapPicture image;
   ASSERT_TRUE(image.LoadBitmapBytes(BuildBmp(EightBit())).ok());
   const DibHeader& h = image.header();
   EXPECT_EQ(h.width, 3);
@@ -46,7 +46,7 @@ TEST(BitmapReader, ColoursUsedDoesNotMoveThePixels) {
   BmpLayout s = EightBit();
   s.colorsUsed = 16;
   s.pixelOffset = 14 + 40 + 64;
-  CBaseImage image;
+  BitmapPicture image;
   ASSERT_TRUE(image.LoadBitmapBytes(BuildBmp(s)).ok());
   EXPECT_EQ(image.pixels()[0], 10);
 }
@@ -56,7 +56,7 @@ TEST(BitmapReader, LargerHeaderAndAGapBeforeThePixels) {
   s.headerSize = 108;
   s.gapBeforePixels = 12;
   const Bytes file = BuildBmp(s);
-  CBaseImage image;
+  BitmapPicture image;
   ASSERT_TRUE(image.LoadBitmapBytes(file).ok());
   EXPECT_EQ(image.header().colorTable[7].green, 248);  // the table starts after 108 bytes
   EXPECT_EQ(Bytes(image.pixels().begin(), image.pixels().end()),
@@ -66,7 +66,7 @@ TEST(BitmapReader, LargerHeaderAndAGapBeforeThePixels) {
 TEST(BitmapReader, BytesAfterTheDeclaredSizeAreIgnored) {
   Bytes file = BuildBmp(EightBit());
   file.insert(file.end(), 100, 0xAB);  // declares its size without these
-  CBaseImage image;
+  BitmapPicture image;
   EXPECT_TRUE(image.LoadBitmapBytes(file).ok());
 }
 
@@ -82,7 +82,7 @@ class BrokenBitmap : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenBitmap, IsRefusedAndKeepsThePictureHeldBefore) {
   const Broken& c = GetParam();
-  CBaseImage image;
+  BitmapPicture image;
   ASSERT_TRUE(image.LoadBitmapBytes(BuildBmp(EightBit())).ok());
   BmpLayout s = EightBit();
   if (c.layout) c.layout(s);
@@ -157,7 +157,7 @@ TEST(BitmapReader, ReadsFromAFileAndRefusesOneThatIsNotThere) {
   testing_support::ScratchDir dir;
   const std::string path = dir.Path("eight.bmp");
   testing_support::WriteBytes(path, BuildBmp(EightBit()));
-  CBaseImage image;
+  BitmapPicture image;
   ASSERT_TRUE(image.LoadBitmapFile(path).ok());
   EXPECT_EQ(image.pixels()[4], 0);
   EXPECT_EQ(image.path(), path);
@@ -171,7 +171,7 @@ TEST(BitmapReader, FileShorterThanDeclaredIsRefused) {
   Bytes file = BuildBmp(EightBit());
   SetLe32(file, 2, uint32_t(file.size() + 1));
   testing_support::WriteBytes(dir.Path("short.bmp"), file);
-  CBaseImage image;
+  BitmapPicture image;
   EXPECT_FALSE(image.LoadBitmapFile(dir.Path("short.bmp")).ok());
 }
 

@@ -16,7 +16,7 @@ Bytes GreyRow(int width, uint8_t level) {
 }
 
 TEST(DitherGamma, TableIsTheRoundedSquareRootOf255TimesTheLevel) {
-  const CDither d;
+  const ErrorDiffusion d;
   const std::pair<int, int> cases[] = {{0, 0},     {1, 16},    {2, 23},    {64, 128},
                                        {128, 181}, {192, 221}, {254, 254}, {255, 255}};
   for (const auto& [level, corrected] : cases)
@@ -30,23 +30,23 @@ TEST(DitherGamma, TableIsTheRoundedSquareRootOf255TimesTheLevel) {
 }
 
 TEST(DitherGamma, InitWithAnotherGammaRebuildsTheTable) {
-  CDither d;
+  ErrorDiffusion d;
   ASSERT_TRUE(d.Init(1.0, 4));
   EXPECT_EQ(d.gammaTable()[64], 64);
-  ASSERT_TRUE(d.Init(CDither::kLogoGamma, 4));
+  ASSERT_TRUE(d.Init(ErrorDiffusion::kLogoGamma, 4));
   EXPECT_EQ(d.gammaTable()[64], 128);
 }
 
 TEST(Dither, WithoutErrorRowsLeavesRowsUnchanged) {
-  CDither d;
+  ErrorDiffusion d;
   Bytes row = GreyRow(8, 100);
   d.DitherRow(row);
   EXPECT_EQ(row, GreyRow(8, 100));
 }
 
 TEST(Dither, GivesOnlyPureBlackAndWhite) {
-  CDither d;
-  ASSERT_TRUE(d.Init(CDither::kLogoGamma, 7));
+  ErrorDiffusion d;
+  ASSERT_TRUE(d.Init(ErrorDiffusion::kLogoGamma, 7));
   for (uint8_t level : {1, 40, 90, 127, 128, 200, 254}) {
     Bytes row = GreyRow(7, level);
     d.DitherRow(row);
@@ -58,13 +58,13 @@ TEST(Dither, GivesOnlyPureBlackAndWhite) {
 }
 
 TEST(Dither, BlackAndWhiteRowIsNeverAlteredAndDropsPendingErrors) {
-  CDither fresh;
-  ASSERT_TRUE(fresh.Init(CDither::kLogoGamma, 6));
+  ErrorDiffusion fresh;
+  ASSERT_TRUE(fresh.Init(ErrorDiffusion::kLogoGamma, 6));
   Bytes firstAlone = GreyRow(6, 100);
   fresh.DitherRow(firstAlone);
 
-  CDither d;
-  ASSERT_TRUE(d.Init(CDither::kLogoGamma, 6));
+  ErrorDiffusion d;
+  ASSERT_TRUE(d.Init(ErrorDiffusion::kLogoGamma, 6));
   Bytes grey = GreyRow(6, 100);
   d.DitherRow(grey);
   const Bytes plain{0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
@@ -143,8 +143,8 @@ class ReferenceDither {
 
 TEST(Dither, AgreesWithTheRulesOnMixedRows) {
   for (int width : {1, 2, 5, 33}) {
-    CDither d;
-    ASSERT_TRUE(d.Init(CDither::kLogoGamma, width));
+    ErrorDiffusion d;
+    ASSERT_TRUE(d.Init(ErrorDiffusion::kLogoGamma, width));
     ReferenceDither ref(width);
     uint32_t seed = 12345u + uint32_t(width);
     for (int y = 0; y < 40; ++y) {

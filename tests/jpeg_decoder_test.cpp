@@ -292,7 +292,7 @@ TEST(JpegDecoder, WithoutAReductionTheLogoIsThePlainRoadsLogo) {
 
 // The ditherer's grey levels of a 24-bit picture, row after row.
 std::vector<int> GreyLevels(const DecodedPicture& p) {
-  CDither dither;
+  ErrorDiffusion dither;
   std::vector<uint8_t> row(size_t(p.header.width));
   std::vector<int> levels;
   const uint64_t stride = DibRowStride(p.header.width, 24);

@@ -233,12 +233,12 @@ TEST(ConvertToLogo, LargestSideFits) {
 
 // The converter dithers grey levels straight into raster bits. The row-by-row road it
 // replaces, built from the same parts: each row expanded to blue-green-red by its depth's
-// rule, dithered in place by CDither::DitherRow and packed, a bit of 1 where any byte of
+// rule, dithered in place by ErrorDiffusion::DitherRow and packed, a bit of 1 where any byte of
 // the pixel is non-zero; one-bit rows copied, inverted when entry 1 is black.
 std::vector<Bytes> RowByRowRaster(const DibHeader& h, const Bytes& pixels) {
   const uint64_t srcStride = DibRowStride(h.width, h.bitCount);
-  CDither dither;
-  EXPECT_TRUE(dither.Init(CDither::kLogoGamma, h.width));
+  ErrorDiffusion dither;
+  EXPECT_TRUE(dither.Init(ErrorDiffusion::kLogoGamma, h.width));
   Bytes bgr(size_t(h.width) * 3);
   std::vector<Bytes> rows;
   for (int j = 0; j < h.height; ++j) {

@@ -124,7 +124,7 @@ Result<Layout> ReadLayout(const ByteSource& file) {
 
 }  // namespace
 
-Result<Done> CBaseImage::LoadBitmap(const ByteSource& file, const HeaderCheck& check) {
+Result<Done> BitmapPicture::LoadBitmap(const ByteSource& file, const HeaderCheck& check) {
   Result<Layout> layout = ReadLayout(file);
   if (!layout.ok()) return layout.error();
   if (check)
@@ -139,7 +139,7 @@ Result<Done> CBaseImage::LoadBitmap(const ByteSource& file, const HeaderCheck& c
   return Done{};
 }
 
-Result<Done> CBaseImage::LoadBitmapFile(const std::string& path) {
+Result<Done> BitmapPicture::LoadBitmapFile(const std::string& path) {
   const InputFile file(path);
   if (!file.isOpen())
     return ImageError::Reason(file.failure() == InputFailure::kNotRegular
@@ -150,7 +150,7 @@ Result<Done> CBaseImage::LoadBitmapFile(const std::string& path) {
   return loaded;
 }
 
-Result<Done> CBaseImage::LoadBitmapBytes(std::span<const uint8_t> file) {
+Result<Done> BitmapPicture::LoadBitmapBytes(std::span<const uint8_t> file) {
   return LoadBitmap(MemorySource(file));
 }
 

@@ -16,16 +16,16 @@
 
 namespace lorvane {
 
-class CBaseImage {
+class BitmapPicture {
  public:
   // Looks at a picture's header before any pixel is read: a refusal ends the load there, so
   // a picture that no logo can take never gets its pixel buffer.
   using HeaderCheck = std::function<Result<Done>(const DibHeader&)>;
 
-  CBaseImage() = default;
-  virtual ~CBaseImage() = default;
-  CBaseImage(const CBaseImage&) = delete;
-  CBaseImage& operator=(const CBaseImage&) = delete;
+  BitmapPicture() = default;
+  virtual ~BitmapPicture() = default;
+  BitmapPicture(const BitmapPicture&) = delete;
+  BitmapPicture& operator=(const BitmapPicture&) = delete;
 
   // Reads a bitmap: the 14-byte file header, the info header, the colour table and the
   // pixel rows, each from where the headers place it, never reading past the declared file

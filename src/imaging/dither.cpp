@@ -31,7 +31,7 @@ void PackBits(int width, uint8_t* bits, White white) {
 }
 }  // namespace
 
-CDither::CDither() {
+ErrorDiffusion::ErrorDiffusion() {
   BuildGammaTable();
   for (int k = 0; k < 2; ++k) {
     const int component[3] = {kPalette[k].red, kPalette[k].green, kPalette[k].blue};
@@ -51,7 +51,7 @@ CDither::CDither() {
   }
 }
 
-bool CDither::Init(double gamma, int width) {
+bool ErrorDiffusion::Init(double gamma, int width) {
   rowA_.clear();
   rowB_.clear();
   hasRows_ = false;
@@ -71,7 +71,7 @@ bool CDither::Init(double gamma, int width) {
   return true;
 }
 
-void CDither::ClearErrors() {
+void ErrorDiffusion::ClearErrors() {
   if (cleared_ || !hasRows_) return;
   std::fill(rowA_.begin(), rowA_.end(), 0);
   std::fill(rowB_.begin(), rowB_.end(), 0);
@@ -81,7 +81,7 @@ void CDither::ClearErrors() {
 }
 
 // Entry i is 255 × (i/255)^gamma rounded; with gamma 0.5 that is √(255 i) rounded.
-void CDither::BuildGammaTable() {
+void ErrorDiffusion::BuildGammaTable() {
   gammaTable_[0] = 0;
   gammaTable_[255] = 255;
   for (int i = 1; i < 255; ++i) {
@@ -97,7 +97,7 @@ void CDither::BuildGammaTable() {
 
 // Luma of the gamma-corrected pixel, summed red + green first, then blue, and truncated:
 // for three levels of 128 the sum falls just below 128 and the result is 127.
-int CDither::GreyLevel(const uint8_t* bgr) const {
+int ErrorDiffusion::GreyLevel(const uint8_t* bgr) const {
   const double redGreen = redTerm_[bgr[2]] + greenTerm_[bgr[1]];
   const double grey = redGreen + blueTerm_[bgr[0]];
   return static_cast<int>(grey);
@@ -105,7 +105,7 @@ int CDither::GreyLevel(const uint8_t* bgr) const {
 
 // The palette entry nearest to the grey `level` in all three channels; a tie keeps the
 // earlier entry, so 128 and above give white and 127 and below black.
-int CDither::NearestEntry(int level) const {
+int ErrorDiffusion::NearestEntry(int level) const {
   int best = 0;
   int32_t bestSum = kWorstDistanceSum;
   for (int k = 0; k < 2; ++k) {
@@ -127,7 +127,7 @@ int CDither::NearestEntry(int level) const {
 // half to the right neighbour (the carry), a quarter to each of the pixels below-left and
 // below; the remaining quarter of e is dropped. The shifts are arithmetic, so a negative
 // error rounds down (-1 >> 2 is -1), exactly as the division's floor.
-void CDither::DitherRow(std::span<uint8_t> row) {
+void ErrorDiffusion::DitherRow(std::span<uint8_t> row) {
   if (!hasRows_) return;
   const int width = std::min<int64_t>(width_, int64_t(row.size() / 3));
   uint8_t* px = row.data();
@@ -161,7 +161,7 @@ void CDither::DitherRow(std::span<uint8_t> row) {
   }
 }
 
-bool CDither::GreyOfBgr(const uint8_t* bgr, int width, uint8_t* grey) const {
+bool ErrorDiffusion::GreyOfBgr(const uint8_t* bgr, int width, uint8_t* grey) const {
   bool plain = true;
   for (int x = 0; x < width; ++x) {
     const uint8_t* p = bgr + 3 * x;
@@ -179,7 +179,7 @@ bool CDither::GreyOfBgr(const uint8_t* bgr, int width, uint8_t* grey) const {
 // - What a pixel passes to the pixel below it is complete once its right neighbour has
 //   added its quarter, so next[x - 1] is written once, from two quarters kept in registers;
 //   the first pixel's quarter for below-left falls into the slot before the row.
-void CDither::DitherGreyRow(std::span<const uint8_t> grey, bool plain, uint8_t* bits) {
+void ErrorDiffusion::DitherGreyRow(std::span<const uint8_t> grey, bool plain, uint8_t* bits) {
   assert(hasRows_);
   if (!hasRows_) return;
   const int width = std::min<int64_t>(width_, int64_t(grey.size()));

@@ -1,5 +1,5 @@
 #pragma once
-// CDither: reduces rows of blue-green-red pixels to pure black and white by error
+// ErrorDiffusion: reduces rows of blue-green-red pixels to pure black and white by error
 // diffusion, after a fixed gamma correction that lightens dark and middle tones.
 // Rows are fed top to bottom, each left to right; the ditherer keeps the error that one
 // row passes down to the next.
@@ -20,12 +20,12 @@
 
 namespace lorvane {
 
-class CDither {
+class ErrorDiffusion {
  public:
   static constexpr double kLogoGamma = 0.5;
 
-  CDither();  // gamma 0.5, no error rows yet: DitherRow leaves rows unchanged until Init
-  virtual ~CDither() = default;
+  ErrorDiffusion();  // gamma 0.5, no error rows yet: DitherRow leaves rows unchanged until Init
+  virtual ~ErrorDiffusion() = default;
 
   // Prepares error rows for `width` pixels (zeroed) and rebuilds the gamma table when
   // `gamma` differs from the current one. False, with no error rows, when width < 0.

@@ -25,7 +25,7 @@ void CopyOneBitRow(const uint8_t* src, uint64_t stride, const RgbQuad& entry1, u
 // are made grey one by one. Either way the levels are those of the expanded pixels.
 class GreyRows {
  public:
-  GreyRows(const DibHeader& header, const DepthRule& depth, const CDither& dither)
+  GreyRows(const DibHeader& header, const DepthRule& depth, const ErrorDiffusion& dither)
       : header_(header), depth_(depth), dither_(dither), grey_(size_t(header.width)) {
     if (depth.indices) {
       work_.resize(size_t(header.width));
@@ -66,7 +66,7 @@ class GreyRows {
  private:
   const DibHeader& header_;
   const DepthRule& depth_;
-  const CDither& dither_;
+  const ErrorDiffusion& dither_;
   std::vector<uint8_t> work_;  // a row of indices, or of expanded pixels
   std::vector<uint8_t> grey_;
   std::array<uint8_t, 256> entryGrey_{};
@@ -107,8 +107,8 @@ Result<size_t> ConvertToLogo(const DibHeader& header, std::span<const uint8_t> p
   const uint64_t srcStride = DibRowStride(width, header.bitCount);
   const uint64_t rowStride = PcxRowStride(width);
   std::vector<uint8_t> raster(rowStride * uint64_t(height), 0);
-  CDither dither;
-  dither.Init(CDither::kLogoGamma, width);
+  ErrorDiffusion dither;
+  dither.Init(ErrorDiffusion::kLogoGamma, width);
   GreyRows greyRows(header, *depth, dither);
 
   for (int j = 0; j < height; ++j) {

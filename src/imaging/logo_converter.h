@@ -1,7 +1,7 @@
 #pragma once
 // The logo converter: turns a decoded picture (a DibHeader and its bottom-up pixel rows,
 // from the bitmap reader or the JPEG decoder) into a one-bit PCX logo of the same width
-// and height. Pictures of 4, 8, 16 and 24 bits are dithered by CDither from the grey levels
+// and height. Pictures of 4, 8, 16 and 24 bits are dithered by ErrorDiffusion from the grey levels
 // of their pixels (a colour table's entries made grey once) straight into the raster, with
 // the dots that expanding them to blue-green-red rows would give; one-bit pictures are
 // copied. Nothing is scaled, cropped or moved.

@@ -108,7 +108,7 @@ Result<size_t> ConvertBitmapFile(const InputFile& file, std::span<uint8_t> stagi
     Result<Done> checked = CheckPictureHeader(header, fitWidth);
     return checked.ok() ? MeasureAgainstRoom(header, fitWidth, room) : checked;
   };
-  CBaseImage image;
+  BitmapPicture image;
   if (Result<Done> loaded = image.LoadBitmap(file, check); !loaded.ok()) return loaded.error();
   return ConvertPicture(image.header(), image.pixels(), staging, fitWidth);
 }
