@@ -134,7 +134,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileReadsAsDefaultsAndIsNotOverwritten) {
   EXPECT_FALSE(SaveConnectionSettings(s, &error));
   EXPECT_NE(error.find("TKFw_Download.conf"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(file()));
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 2), 0);
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "PORT", 2));
 }
 
 // A FIFO in place of the file: read as defaults at once, never opened to wait for a writer
@@ -149,7 +149,7 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileReadsAsDefaultsAndIsKept) {
         LoadConnectionSettings(s);
         if (s.baudRate != 57600u) return 1;
         if (ReadSettingValue(kSerialSubkey, "PORT", 9) != 9u) return 2;
-        if (SaveConnectionSettings(s) || WriteSettingValue(kSerialSubkey, "PORT", 2) != 0) return 3;
+        if (SaveConnectionSettings(s) || WriteSettingValue(kSerialSubkey, "PORT", 2)) return 3;
         return 0;
       },
       std::chrono::seconds(10));
@@ -201,15 +201,15 @@ TEST_F(SettingsStoreTest, SaveKeepsEntriesAndLinesItDoesNotKnow) {
 }
 
 TEST_F(SettingsStoreTest, WriteAndReadOneValue) {
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 12), 1);
-  EXPECT_EQ(WriteSettingValue(kOptionSubkey, "LOCALECHO", 1), 1);
+  EXPECT_TRUE(WriteSettingValue(kSerialSubkey, "PORT", 12));
+  EXPECT_TRUE(WriteSettingValue(kOptionSubkey, "LOCALECHO", 1));
   EXPECT_EQ(ReadSettingValue(kSerialSubkey, "PORT", 1), 12u);
   EXPECT_EQ(ReadSettingValue(kOptionSubkey, "LOCALECHO", 0), 1u);
   EXPECT_EQ(ReadSettingValue(kPrinterSetSubkey, "PORT", 77), 77u);
   // Paths outside our key and names that cannot stand in the file are refused.
-  EXPECT_EQ(WriteSettingValue("Software\\Elsewhere\\SERIAL", "PORT", 1), 0);
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "A=B", 1), 0);
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "LINE\nBREAK", 1), 0);
+  EXPECT_FALSE(WriteSettingValue("Software\\Elsewhere\\SERIAL", "PORT", 1));
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "A=B", 1));
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "LINE\nBREAK", 1));
   EXPECT_EQ(ReadSettingValue("Software\\Elsewhere\\SERIAL", "PORT", 5), 5u);
   EXPECT_EQ(Sections(ReadFile(file())).size(), 2u);
 }

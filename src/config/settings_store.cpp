@@ -11,9 +11,9 @@ constexpr uint32_t kDefaultBaud = 57600;
 
 }  // namespace
 
-int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value) {
+bool WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value) {
   const SettingValue one{valueName, value};
-  return WriteSettingValues(subkeyPath, {&one, 1}) ? 1 : 0;
+  return WriteSettingValues(subkeyPath, {&one, 1});
 }
 
 bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValue> values) {

@@ -41,9 +41,9 @@ std::string SettingsFilePath();
 uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueName,
                           uint32_t defaultValue);
 
-// Sets one value and saves the file. Returns 1 when written; 0 when the subkey path is not
+// Sets one value and saves the file. True when written; false when the subkey path is not
 // one of ours or the file could not be saved (the old file is then left as it was).
-int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value);
+bool WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value);
 
 struct SettingValue {
   std::string_view name;

@@ -164,8 +164,8 @@ TEST_F(RegistrySettingsTest, TheLogoWorkbenchValuesLiveBesideTheTerminalOptions)
 }
 
 TEST_F(RegistrySettingsTest, OnlyOurSubkeysAreWritten) {
-  EXPECT_EQ(WriteSettingValue("Software\\Elsewhere", "PORT", 3), 0);
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "", 3), 0);
+  EXPECT_FALSE(WriteSettingValue("Software\\Elsewhere", "PORT", 3));
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "", 3));
   EXPECT_EQ(ReadSettingValue("Software\\Elsewhere", "PORT", 7), 7u);
   HKEY key{};
   EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Elsewhere", 0, KEY_READ, &key),
