@@ -251,9 +251,9 @@ void LogoStation::SerialPortSetting() {
   SerialSettingForm form = MakeSerialSettingForm(settings, PortItems(), s.port.connected());
   if (!s.services.questions.AskSerialPortSetting(form)) return;
   if (!ApplySerialSettingForm(form, settings)) return;  // no port chosen: nothing changes
-  std::string error;
-  if (!SaveConnectionSettings(settings, &error)) {
-    s.services.questions.ShowMessage({"The settings could not be saved.\n" + error, "", true});
+  if (const auto saved = SaveConnectionSettings(settings); !saved.ok()) {
+    s.services.questions.ShowMessage(
+        {"The settings could not be saved.\n" + saved.error(), "", true});
   }
   const bool applied = s.port.ApplyLineSettings();
   // "success" only when the open port took the new settings.
