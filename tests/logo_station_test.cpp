@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StationTransitionTest, testing::ValuesIn(kTransit
                          });
 
 TEST_F(LogoStationTest, NewConnectionOfferedTheStoredPortNotTheOneInMemory) {
-  ASSERT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 8), 1);
+  ASSERT_TRUE(WriteSettingValue(kSerialSubkey, "PORT", 8));
   std::optional<uint32_t> preselected;
   questions.newConnection = [&](NewConnectionForm& form) {
     if (form.portIndex >= 0)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/failure_text.h"
 #include "support/image_fixtures.h"
 #include "support/path_fixtures.h"
 #include "support/small_disk.h"
@@ -24,6 +25,7 @@ namespace lorvane {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::FailureOf;
 using testing_support::FifoWithReader;
 using testing_support::LinkStat;
 using testing_support::LinkTarget;
@@ -71,7 +73,7 @@ TEST_P(OutputPath, IsWrittenTheWayItsKindAsks) {
   std::string skip;
   const std::string path = c.make(dir, skip);
   if (!skip.empty()) GTEST_SKIP() << skip;
-  const std::optional<std::string> failure = WriteFileWhole(path, kNew);
+  const std::optional<std::string> failure = FailureOf(WriteFileWhole(path, kNew));
   c.check(dir, failure.value_or(""));
 }
 
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OutputFile, AFifoGetsTheBytesAndStaysAFifo) {
   ScratchDir dir;
   FifoWithReader fifo(dir.Path("pipe"));
-  EXPECT_EQ(WriteFileWhole(dir.Path("pipe"), kNew), std::nullopt);
+  EXPECT_EQ(FailureOf(WriteFileWhole(dir.Path("pipe"), kNew)), std::nullopt);
   EXPECT_EQ(fifo.Drain(), Text(kNew));
   EXPECT_TRUE(S_ISFIFO(LinkStat(dir.Path("pipe")).st_mode));
   ExpectOnly(dir, {"pipe"});
@@ -239,7 +241,7 @@ TEST(OutputFile, AnIgnoredSignalStaysIgnoredWhileWriting) {
     ::signal(SIGTERM, SIG_IGN);
     OutputFile out(dir.Path("target.bin"), {.unnamedTemporary = false});
     ::raise(SIGTERM);
-    if (!out.Write(kNew) || out.Commit()) ::_exit(3);
+    if (!out.Write(kNew) || !out.Commit().ok()) ::_exit(3);
   });
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(ReadBytes(dir.Path("target.bin")), kNew);
@@ -298,7 +300,7 @@ TEST_P(OutputForAnOrdinaryUser, FollowsTheFilesOwnRights) {
 
   const std::optional<std::string> error = testing_support::TextFromChild([&] {
     if (!testing_support::BecomeUser(me)) return std::string("cannot become the ordinary user");
-    return WriteFileWhole(path, kNew).value_or("");
+    return FailureOf(WriteFileWhole(path, kNew)).value_or("");
   });
   ::chmod(folder.c_str(), 0755);  // so that the scratch folder can go
   ASSERT_TRUE(error.has_value()) << "the writer did not come back";
@@ -358,7 +360,7 @@ TEST_P(OutputOnAFullDisk, IsCompleteOrNotThere) {
     if (c.secondName && ::link((disk + "/one").c_str(), (disk + "/two").c_str()) != 0)
       return std::string("no second name");
     if (!testing_support::FillDisk(disk + "/filler")) return std::string("the disk did not fill");
-    const std::string error = WriteFileWhole(disk + "/one", fresh).value_or("");
+    const std::string error = FailureOf(WriteFileWhole(disk + "/one", fresh)).value_or("");
     std::string text = error + "\n";
     for (const char* name : {"/one", "/two"}) {
       const Bytes now = ReadBytes(disk + name);
@@ -392,7 +394,8 @@ TEST(OutputFile, ATargetWithTheLongestNameAllowedCanBeReplaced) {
     OutputFile out(dir.Path(name), {.unnamedTemporary = unnamed});
     ASSERT_TRUE(out.isOpen()) << out.error();
     ASSERT_TRUE(out.Write(kNew));
-    EXPECT_EQ(out.Commit(), std::nullopt) << (unnamed ? "unnamed" : "named") << " temporary";
+    EXPECT_EQ(FailureOf(out.Commit()), std::nullopt)
+        << (unnamed ? "unnamed" : "named") << " temporary";
     EXPECT_EQ(ReadBytes(dir.Path(name)), kNew);
     ExpectOnly(dir, {name});
     WriteBytes(dir.Path(name), kOld);
@@ -404,7 +407,8 @@ TEST(OutputFile, AFifoWithNoReaderIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
   // In a child: were the open to wait for a reader, the deadline ends it.
   const std::optional<std::string> error = testing_support::TextFromChild(
-      [&] { return WriteFileWhole(dir.Path("pipe"), kNew).value_or(""); }, std::chrono::seconds(5));
+      [&] { return FailureOf(WriteFileWhole(dir.Path("pipe"), kNew)).value_or(""); },
+      std::chrono::seconds(5));
   ASSERT_TRUE(error.has_value()) << "the writer waited for a reader";
   EXPECT_EQ(*error, "cannot write " + dir.Path("pipe") + ": no reader on the FIFO");
   EXPECT_TRUE(S_ISFIFO(LinkStat(dir.Path("pipe")).st_mode));
@@ -414,9 +418,9 @@ TEST(OutputFile, AFifoWithNoReaderIsRefusedAtOnce) {
 TEST(OutputFile, MessagesShowControlCharactersInThePathEscaped) {
   ScratchDir dir;
   ::mkdir(dir.Path("tab\there").c_str(), 0700);
-  EXPECT_EQ(WriteFileWhole(dir.Path("no\nsuch/out\x1b[2J.pcx"), kNew),
+  EXPECT_EQ(FailureOf(WriteFileWhole(dir.Path("no\nsuch/out\x1b[2J.pcx"), kNew)),
             "cannot create a file in " + dir.Path("no\\nsuch") + ": No such file or directory");
-  EXPECT_EQ(WriteFileWhole(dir.Path("tab\there"), kNew),
+  EXPECT_EQ(FailureOf(WriteFileWhole(dir.Path("tab\there"), kNew)),
             "cannot write " + dir.Path("tab\\there") + ": Is a directory");
 }
 
@@ -437,7 +441,8 @@ TEST_P(InputAsOutput, IsRefusedThroughAnyName) {
   MakeLink("a.pcx", dir.Path("link"));
   ASSERT_EQ(::link(dir.Path("b.pcx").c_str(), dir.Path("hard").c_str()), 0);
   const std::vector<std::string> inputs{dir.Path("a.pcx"), dir.Path("b.pcx")};
-  const std::optional<std::string> refusal = RefuseInputAsOutput(dir.Path(GetParam().output), inputs);
+  const std::optional<std::string> refusal =
+      FailureOf(RefuseInputAsOutput(dir.Path(GetParam().output), inputs));
   if (!GetParam().refusal) {
     EXPECT_EQ(refusal, std::nullopt);
     return;

@@ -86,7 +86,7 @@ TEST_F(PaperSettingsTest, SavingKeepsEverythingElseInTheFile) {
 }
 
 TEST_F(PaperSettingsTest, TheConnectionSettingsSaveWritesNoPaperEntries) {
-  ASSERT_TRUE(SaveConnectionSettings(ConnectionSettings{}));
+  ASSERT_TRUE(SaveConnectionSettings(ConnectionSettings{}).ok());
   EXPECT_EQ(ReadFile().find("PAPER"), std::string::npos);
   EXPECT_EQ(ReadFile().find("LOGOS"), std::string::npos);
 }

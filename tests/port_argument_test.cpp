@@ -167,7 +167,7 @@ TEST_F(ApplyPort, ComNOpensThroughThePortList) {
   session.SetDeviceOverride("/dev/null");
   ApplyPortArgument(PortArgument{6, {}}, session);
   EXPECT_EQ(session.settings().portNumber, 6);
-  EXPECT_EQ(session.OpenPort(), 1) << session.lastOpenError();
+  EXPECT_TRUE(session.OpenPort()) << session.lastOpenError();
   EXPECT_EQ(host.Log(), "Connection success COM6,57600,8,0,0\n");
 }
 
@@ -178,7 +178,7 @@ TEST_F(ApplyPort, ADeviceIsShownUnderItsPortNumberWhenTheListHasOne) {
   ::setenv("LORVANE_SERIALCOMM", ("COM9=" + printer.devicePath()).c_str(), 1);
   ApplyPortArgument(PortArgument{std::nullopt, printer.devicePath()}, session);
   EXPECT_EQ(session.settings().portNumber, 9);
-  EXPECT_EQ(session.OpenPort(), 1) << session.lastOpenError();
+  EXPECT_TRUE(session.OpenPort()) << session.lastOpenError();
 }
 
 // A device that the port list does not number is called by its path, not by the stored
@@ -186,14 +186,14 @@ TEST_F(ApplyPort, ADeviceIsShownUnderItsPortNumberWhenTheListHasOne) {
 TEST_F(ApplyPort, ADeviceOutsideThePortListIsNamedByItsPath) {
   const std::string device = printer.devicePath();
   ApplyPortArgument(PortArgument{std::nullopt, device}, session);
-  ASSERT_EQ(session.OpenPort(), 1) << session.lastOpenError();
+  ASSERT_TRUE(session.OpenPort()) << session.lastOpenError();
   EXPECT_EQ(host.PaneTexts(1).back(), "Base " + device + ",57600,8,0,0");
   printer.HangUp();
   ASSERT_TRUE(testing_support::WaitFor([&] { return !session.connected(); }));
   EXPECT_EQ(host.Log(), "Connection success " + device + ",57600,8,0,0\nConnection lost " + device +
                             " (" + device + ": the device hung up)\n");
   ApplyPortArgument(PortArgument{std::nullopt, "/no/such/device"}, session);
-  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_FALSE(session.OpenPort());
   EXPECT_TRUE(host.Log().ends_with("\nConnection failure /no/such/device,57600,8,0,0\n"))
       << host.Log();
 }

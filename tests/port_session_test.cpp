@@ -61,7 +61,7 @@ class PortSessionTest : public ::testing::Test {
 };
 
 TEST_F(PortSessionTest, OpenReportsSuccessAndConfiguresTheLine) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   EXPECT_TRUE(session.connected());
   EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\n");
   EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection success"});
@@ -76,7 +76,7 @@ TEST_F(PortSessionTest, OpenReportsSuccessAndConfiguresTheLine) {
 }
 
 TEST_F(PortSessionTest, TypedBytesGoOutAndPrinterBytesComeInAsOneBurst) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   const WriteOutcome out = session.WriteBlock(Bytes("AB\r\n"));
   EXPECT_TRUE(out.complete);
   EXPECT_EQ(out.written, 4u);
@@ -89,11 +89,11 @@ TEST_F(PortSessionTest, TypedBytesGoOutAndPrinterBytesComeInAsOneBurst) {
 }
 
 TEST_F(PortSessionTest, CloseWhileTheThreadWaitsThenReopenAtOnce) {
-  ASSERT_EQ(session.OpenPort(), 1);
-  EXPECT_EQ(session.ClosePort(), 1);
+  ASSERT_TRUE(session.OpenPort());
+  session.ClosePort();
   EXPECT_FALSE(session.connected());
   EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\nDisconnection\n");
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   // One receive thread only: a burst shows once.
   printer.Send("xyz");
   EXPECT_TRUE(LogHas("Disconnection\nConnection success COM3,115200,8,0,0\nxyz"));
@@ -102,7 +102,7 @@ TEST_F(PortSessionTest, CloseWhileTheThreadWaitsThenReopenAtOnce) {
 }
 
 TEST_F(PortSessionTest, FarEndHangingUpClosesThePortOnce) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   enables.Set(kPortOpenPattern);
   const std::string device = printer.devicePath();
   printer.HangUp();
@@ -110,25 +110,25 @@ TEST_F(PortSessionTest, FarEndHangingUpClosesThePortOnce) {
   EXPECT_TRUE(LogHas("Connection lost COM3 (" + device + ": the device hung up)\n"));
   EXPECT_EQ(enables.Get(), kPortClosedPattern);
   EXPECT_FALSE(session.WriteBlock(Bytes("x")).complete);
-  EXPECT_EQ(session.ClosePort(), 1);
+  session.ClosePort();
   EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\nConnection lost COM3 (" + device +
                             ": the device hung up)\nDisconnection\n");
 }
 
 TEST_F(PortSessionTest, ClosingBeepsOpeningAndClosingQuietlyDoNot) {
-  EXPECT_EQ(session.ClosePort(), 1);  // nothing open: the beep all the same
+  session.ClosePort();  // nothing open: the beep all the same
   EXPECT_EQ(host.Beeps(), 1);
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   EXPECT_EQ(host.Beeps(), 1);
-  EXPECT_EQ(session.ClosePort(), 1);
+  session.ClosePort();
   EXPECT_EQ(host.Beeps(), 2);
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   session.CloseQuietly();  // the end of the program
   EXPECT_EQ(host.Beeps(), 2);
 }
 
 TEST_F(PortSessionTest, TheLostLineStartsALineOfItsOwn) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   printer.Send("Processing......");
   ASSERT_TRUE(LogHas("Processing......"));
   const std::string device = printer.devicePath();
@@ -149,7 +149,7 @@ TEST_P(OpenFailure, ReportsTheLineAndAllThreePanes) {
   session.settings().portNumber = 7;
   session.settings().printerSet.useCurrentSetting = GetParam().useCurrentSetting;
   session.SetDeviceOverride("/nonexistent/ttyQ7");
-  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_FALSE(session.OpenPort());
   EXPECT_FALSE(session.connected());
   EXPECT_EQ(host.Log(), "Connection failure COM7,115200,8,0,0\n");
   EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection failure"});
@@ -166,30 +166,30 @@ TEST_F(PortSessionTest, OpensThroughThePortListOrFailsForAPortNotInIt) {
   session.SetDeviceOverride({});
   ::setenv("LORVANE_SERIALCOMM", ("COM5=" + printer.devicePath()).c_str(), 1);
   session.settings().portNumber = 200;
-  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_FALSE(session.OpenPort());
   EXPECT_EQ(session.lastOpenError(), "COM200 is not in the port list");
   session.settings().portNumber = 5;
-  EXPECT_EQ(session.OpenPort(), 1);
+  EXPECT_TRUE(session.OpenPort());
   EXPECT_EQ(session.lastOpenError(), "");
   EXPECT_TRUE(LogHas("Connection success COM5,115200,8,0,0\n"));
 }
 
 TEST_F(PortSessionTest, ASecondSessionCannotOpenAPortInUse) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   RecordingHost otherHost;
   PortSession other({otherHost, timers, enables, handshake});
   other.settings() = session.settings();
   other.SetDeviceOverride(printer.devicePath());
-  EXPECT_EQ(other.OpenPort(), 0);
+  EXPECT_FALSE(other.OpenPort());
   EXPECT_EQ(otherHost.Log(), "Connection failure COM3,115200,8,0,0\n");
   EXPECT_EQ(other.lastOpenError(), printer.devicePath() + ": Device or resource busy");
   session.ClosePort();
-  EXPECT_EQ(other.OpenPort(), 1);
+  EXPECT_TRUE(other.OpenPort());
 }
 
 TEST_F(PortSessionTest, RefusedLineSettingsCloseThePortAgain) {
   session.settings().baudRate = 12345;  // no termios speed for it
-  EXPECT_EQ(session.OpenPort(), 0);
+  EXPECT_FALSE(session.OpenPort());
   EXPECT_FALSE(session.connected());
   EXPECT_EQ(host.Log(), "Connection failed COM3,12345,8,0,0\n");
   EXPECT_EQ(host.PaneTexts(0), std::vector<std::string>{"Connection failed"});
@@ -197,43 +197,43 @@ TEST_F(PortSessionTest, RefusedLineSettingsCloseThePortAgain) {
             (std::vector<std::string>{"Base COM3,12345,8,0,0", "Base COM3,12345,8,0,0"}));
   EXPECT_TRUE(host.PaneTexts(2).empty());
   session.settings().baudRate = 9600;
-  EXPECT_EQ(session.OpenPort(), 1);  // nothing was left holding the device
+  EXPECT_TRUE(session.OpenPort());  // nothing was left holding the device
 }
 
 TEST_F(PortSessionTest, ApplyLineSettingsChangesAnOpenPortAndAlwaysShowsTheBaseLine) {
-  EXPECT_EQ(session.ApplyLineSettings(), 0);
+  EXPECT_FALSE(session.ApplyLineSettings());
   EXPECT_EQ(host.PaneTexts(1), std::vector<std::string>{"Base COM3,115200,8,0,0"});
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   session.settings().baudRate = 9600;
   session.settings().flowControl = kFlowRtsCts;
-  EXPECT_EQ(session.ApplyLineSettings(), 1);
+  EXPECT_TRUE(session.ApplyLineSettings());
   termios line = LineOfDevice();
   EXPECT_EQ(cfgetospeed(&line), B9600);
   EXPECT_NE(line.c_cflag & CRTSCTS, 0u);
   EXPECT_EQ(line.c_iflag & IXON, 0u);
   EXPECT_EQ(host.PaneTexts(1).back(), "Base COM3,9600,8,0,0");
   session.settings().baudRate = 12345;
-  EXPECT_EQ(session.ApplyLineSettings(), 0);
+  EXPECT_FALSE(session.ApplyLineSettings());
   line = LineOfDevice();
   EXPECT_EQ(cfgetospeed(&line), B9600);
   EXPECT_TRUE(session.connected());
 }
 
 TEST_F(PortSessionTest, NothingOpenCloseLogsAndWritesFailQuietly) {
-  EXPECT_EQ(session.ClosePort(), 1);
+  session.ClosePort();
   EXPECT_EQ(host.Log(), "Disconnection\n");
   EXPECT_TRUE(host.PaneTexts(0).empty() && host.PaneTexts(1).empty());
   const WriteOutcome out = session.WriteBlock(Bytes("abc"));
   EXPECT_FALSE(out.complete);
   EXPECT_EQ(out.written, 0u);
   EXPECT_TRUE(session.WriteBlock({}).complete);
-  EXPECT_EQ(WritePortBlock(session, "abc", 3), 1);
+  WritePortBlock(session, "abc", 3);
   EXPECT_EQ(host.Log(), "Disconnection\n");
 }
 
 TEST_F(PortSessionTest, AWriteHeldUpPastItsTimeOutFails) {
   session.settings().baudRate = 9600;  // 2 ms a byte
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   printer.Send("\x13m");  // XOFF, then a byte that shows once XOFF has been taken
   ASSERT_TRUE(LogHas("m"));
   const WriteOutcome out = session.WriteBlock(Bytes("hello"));
@@ -248,7 +248,7 @@ TEST_F(PortSessionTest, AWriteHeldUpPastItsTimeOutFails) {
 TEST_F(PortSessionTest, AStallLimitEndsAWriteTheLineHoldsAndSaysWhy) {
   session.settings().flowControl = kFlowXonXoff;
   session.SetStallLimit(100ms);
-  ASSERT_EQ(session.OpenPort(), 1);  // 115200: no write time-out
+  ASSERT_TRUE(session.OpenPort());  // 115200: no write time-out
   printer.Send("\x13m");             // XOFF, then a byte that shows once XOFF has been taken
   ASSERT_TRUE(LogHas("m"));
   auto writing = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes("hello")); });
@@ -266,14 +266,14 @@ TEST_F(PortSessionTest, AStallLimitEndsAWriteTheLineHoldsAndSaysWhy) {
 }
 
 TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
-  ASSERT_EQ(session.OpenPort(), 1);       // 115200: no write time-out
+  ASSERT_TRUE(session.OpenPort());       // 115200: no write time-out
   const std::string block(1 << 20, 'z');  // far more than a pseudo-terminal buffers
   auto writer = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes(block)); });
   ASSERT_TRUE(WaitFor([&] {
     int waiting = 0;
     return ::ioctl(printer.farEnd(), FIONREAD, &waiting) == 0 && waiting > 0;
   }));
-  EXPECT_EQ(session.ClosePort(), 1);
+  session.ClosePort();
   const WriteOutcome out = writer.get();
   EXPECT_FALSE(out.complete);
   EXPECT_LT(out.written, block.size());
@@ -283,7 +283,7 @@ TEST_F(PortSessionTest, ClosingEndsAWriteThatWaitsForTheFarEnd) {
 // A stop from another thread: the write held up by the far end ends at once, later writes
 // fail without a word, and the user-interface thread closes the port afterwards.
 TEST_F(PortSessionTest, InterruptFromAnotherThreadEndsAHeldWrite) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   const std::string block(1 << 20, 'z');
   auto writer = std::async(std::launch::async, [&] { return session.WriteBlock(Bytes(block)); });
   ASSERT_TRUE(WaitFor([&] {
@@ -303,7 +303,7 @@ TEST_F(PortSessionTest, InterruptFromAnotherThreadEndsAHeldWrite) {
 }
 
 TEST_F(PortSessionTest, ClosingKeepsTheBytesOfCompletedWrites) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   // Many small writes the far end has not read yet: each counted as done, so closing the
   // port must not take any of them back.
   std::string sent;
@@ -312,7 +312,7 @@ TEST_F(PortSessionTest, ClosingKeepsTheBytesOfCompletedWrites) {
     ASSERT_TRUE(session.WriteBlock(Bytes(piece)).complete);
     sent += piece;
   }
-  EXPECT_EQ(session.ClosePort(), 1);
+  session.ClosePort();
   EXPECT_EQ(printer.Receive(sent.size()), sent);
 }
 
@@ -348,7 +348,7 @@ TEST_F(PortSessionTest, ClosingPutsBackTheLineSettingsFoundAtOpen) {
     before.c_iflag &= ~tcflag_t(IXON | IXOFF);
     ASSERT_EQ(::tcsetattr(printer.farEnd(), TCSANOW, &before), 0);
     before = LineOfDevice();  // as the driver keeps it
-    ASSERT_EQ(session.OpenPort(), 1);
+    ASSERT_TRUE(session.OpenPort());
     const termios opened = LineOfDevice();
     ASSERT_EQ(cfgetospeed(&opened), B115200);
     close();
@@ -376,7 +376,7 @@ TEST_F(PortSessionTest, ClosingDropsWhatAnAbandonedWriteLeftQueued) {
     port.settings() = session.settings();
     port.SetDeviceOverride(far.devicePath());
     port.SetStallLimit(a.stallLimit);
-    ASSERT_EQ(port.OpenPort(), 1);
+    ASSERT_TRUE(port.OpenPort());
     auto writing = std::async(std::launch::async, [&] { return port.WriteBlock(Bytes(block)); });
     if (a.stallLimit.count() == 0) {
       ASSERT_TRUE(WaitFor([&] {
@@ -397,7 +397,7 @@ TEST_F(PortSessionTest, ClosingDropsWhatAnAbandonedWriteLeftQueued) {
 }
 
 TEST_F(PortSessionTest, AHandshakeAnswerOverTheLineSetsTheModelName) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   handshake.BeginHandshake();
   handshake.awaitingAnswer = 1;
   handshake.timerRunning = 1;
@@ -416,7 +416,7 @@ TEST_F(PortSessionTest, AHandshakeAnswerOverTheLineSetsTheModelName) {
 }
 
 TEST_F(PortSessionTest, ADotInTheHeaderWaitStopsTimer3AndFreesTheCommands) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   enables.Set(kDownloadRunningPattern);
   timers.StartTimer(3, 550ms);
   handshake.BeginHandshake();
@@ -433,7 +433,7 @@ TEST_F(PortSessionTest, ADotInTheHeaderWaitStopsTimer3AndFreesTheCommands) {
 }
 
 TEST_F(PortSessionTest, ABurstLongerThanTheBufferArrivesWhole) {
-  ASSERT_EQ(session.OpenPort(), 1);
+  ASSERT_TRUE(session.OpenPort());
   std::string text;
   for (int i = 0; i < 5000; ++i) text += char('a' + i % 26);
   printer.Send(text);
@@ -447,17 +447,17 @@ TEST_F(PortSessionTest, TheDestructorClosesWithoutLogging) {
     PortSession scoped(links);
     scoped.settings() = session.settings();
     scoped.SetDeviceOverride(printer.devicePath());
-    ASSERT_EQ(scoped.OpenPort(), 1);
+    ASSERT_TRUE(scoped.OpenPort());
   }
   EXPECT_EQ(host.Log(), "Connection success COM3,115200,8,0,0\n");
-  EXPECT_EQ(session.OpenPort(), 1);
+  EXPECT_TRUE(session.OpenPort());
 }
 
 TEST_F(PortSessionTest, InitLoadsTheStoredSettings) {
   const std::string folder = configHome.path() + "/TarvikSystems";
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/TKFw_Download.conf") << "[SERIAL]\nPORT=4\nBAUD=0\nFLOW=2\n";
-  EXPECT_EQ(session.InitPortSession(), 1);
+  session.InitPortSession();
   EXPECT_EQ(session.settings().portNumber, 4);
   EXPECT_EQ(session.settings().baudRate, 57600u);
   EXPECT_EQ(session.settings().flowControl, 2);

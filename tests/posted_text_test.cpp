@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PostTextToView, NothingForEmptyOrNegativeLength) {
   RecordingHost host;
-  EXPECT_EQ(PostTextToView(host, "abc", 0), 1);
-  EXPECT_EQ(PostTextToView(host, "abc", -5), 1);
-  EXPECT_EQ(PostTextToView(host, "\r\a", 2), 1);
+  PostTextToView(host, "abc", 0);
+  PostTextToView(host, "abc", -5);
+  PostTextToView(host, "\r\a", 2);
   EXPECT_TRUE(host.posts.empty());
-  EXPECT_EQ(PostTextToView(host, "Disconnection\r\n"), 1);
+  PostTextToView(host, "Disconnection\r\n");
   ASSERT_EQ(host.posts.size(), 1u);
   EXPECT_EQ(host.posts[0], "Disconnection\n");
 }

@@ -624,7 +624,7 @@ TEST_P(HeldTestPrintTest, FailsWithExitStatusOne) {
   const HeldPrintCase& c = GetParam();
   ConnectionSettings settings;  // XON/XOFF flow, as stored by default
   settings.baudRate = c.baudRate;
-  ASSERT_TRUE(SaveConnectionSettings(settings));
+  ASSERT_TRUE(SaveConnectionSettings(settings).ok());
   const std::string device = StartSim({"--xoff-after", "0"});
   std::vector<std::string> args{"test-print", "--device", device, "3"};
   args.insert(args.end(), c.cliArgs.begin(), c.cliArgs.end());

@@ -17,12 +17,14 @@
 
 #include "support/child_process.h"
 #include "support/config_home.h"
+#include "support/failure_text.h"
 #include "support/path_fixtures.h"
 
 namespace lorvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FailureOf;
 using testing_support::ScopedConfigHome;
 
 std::string ReadFile(const std::string& path) {
@@ -130,11 +132,12 @@ TEST_F(SettingsStoreTest, AnUnreadableFileReadsAsDefaultsAndIsNotOverwritten) {
   ConnectionSettings s;
   LoadConnectionSettings(s);
   EXPECT_EQ(s.baudRate, 57600u);
-  std::string error;
-  EXPECT_FALSE(SaveConnectionSettings(s, &error));
+  const auto saved = SaveConnectionSettings(s);
+  EXPECT_FALSE(saved.ok());
+  const std::string error = FailureOf(saved).value_or("");
   EXPECT_NE(error.find("TKFw_Download.conf"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(file()));
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 2), 0);
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "PORT", 2));
 }
 
 // A FIFO in place of the file: read as defaults at once, never opened to wait for a writer
@@ -149,7 +152,7 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileReadsAsDefaultsAndIsKept) {
         LoadConnectionSettings(s);
         if (s.baudRate != 57600u) return 1;
         if (ReadSettingValue(kSerialSubkey, "PORT", 9) != 9u) return 2;
-        if (SaveConnectionSettings(s) || WriteSettingValue(kSerialSubkey, "PORT", 2) != 0) return 3;
+        if (SaveConnectionSettings(s).ok() || WriteSettingValue(kSerialSubkey, "PORT", 2)) return 3;
         return 0;
       },
       std::chrono::seconds(10));
@@ -164,7 +167,7 @@ TEST_F(SettingsStoreTest, SaveWritesAllValuesInThreeSections) {
   s.baudRate = 115200;
   s.flowControl = 2;
   s.localEcho = 1;
-  ASSERT_TRUE(SaveConnectionSettings(s));
+  ASSERT_TRUE(SaveConnectionSettings(s).ok());
   const auto sections = Sections(ReadFile(file()));
   using Lines = std::vector<std::string>;
   EXPECT_EQ(sections.at("SERIAL"),
@@ -192,7 +195,7 @@ TEST_F(SettingsStoreTest, SaveKeepsEntriesAndLinesItDoesNotKnow) {
   WriteFile(file(), "; written by hand\n[SERIAL]\nPORT=7\nEXTRA = 5\n\n[OTHER TOOL]\nname=value\n");
   ConnectionSettings s;
   s.portNumber = 2;
-  ASSERT_TRUE(SaveConnectionSettings(s));
+  ASSERT_TRUE(SaveConnectionSettings(s).ok());
   const std::string text = ReadFile(file());
   EXPECT_TRUE(text.starts_with("; written by hand\n[SERIAL]\nPORT=2\nEXTRA = 5\n")) << text;
   EXPECT_NE(text.find("\n[OTHER TOOL]\nname=value\n"), std::string::npos) << text;
@@ -201,15 +204,15 @@ TEST_F(SettingsStoreTest, SaveKeepsEntriesAndLinesItDoesNotKnow) {
 }
 
 TEST_F(SettingsStoreTest, WriteAndReadOneValue) {
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "PORT", 12), 1);
-  EXPECT_EQ(WriteSettingValue(kOptionSubkey, "LOCALECHO", 1), 1);
+  EXPECT_TRUE(WriteSettingValue(kSerialSubkey, "PORT", 12));
+  EXPECT_TRUE(WriteSettingValue(kOptionSubkey, "LOCALECHO", 1));
   EXPECT_EQ(ReadSettingValue(kSerialSubkey, "PORT", 1), 12u);
   EXPECT_EQ(ReadSettingValue(kOptionSubkey, "LOCALECHO", 0), 1u);
   EXPECT_EQ(ReadSettingValue(kPrinterSetSubkey, "PORT", 77), 77u);
   // Paths outside our key and names that cannot stand in the file are refused.
-  EXPECT_EQ(WriteSettingValue("Software\\Elsewhere\\SERIAL", "PORT", 1), 0);
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "A=B", 1), 0);
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "LINE\nBREAK", 1), 0);
+  EXPECT_FALSE(WriteSettingValue("Software\\Elsewhere\\SERIAL", "PORT", 1));
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "A=B", 1));
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "LINE\nBREAK", 1));
   EXPECT_EQ(ReadSettingValue("Software\\Elsewhere\\SERIAL", "PORT", 5), 5u);
   EXPECT_EQ(Sections(ReadFile(file())).size(), 2u);
 }
@@ -225,9 +228,9 @@ TEST_F(SettingsStoreTest, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     const rlimit limit{8, 8};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ConnectionSettings s;
-    std::string error;
-    const bool saved = SaveConnectionSettings(s, &error);
-    ::_exit(!saved && error.find("File too large") != std::string::npos ? 0 : 1);
+    const auto saved = SaveConnectionSettings(s);
+    const std::string error = FailureOf(saved).value_or("");
+    ::_exit(!saved.ok() && error.find("File too large") != std::string::npos ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -243,8 +246,9 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
   const std::string blocker = home.path() + "/plain-file";
   WriteFile(blocker, "x");
   ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
-  std::string error;
-  EXPECT_FALSE(SaveConnectionSettings(ConnectionSettings{}, &error));
+  const auto saved = SaveConnectionSettings(ConnectionSettings{});
+  EXPECT_FALSE(saved.ok());
+  const std::string error = FailureOf(saved).value_or("");
   EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
 }
 
@@ -261,8 +265,9 @@ TEST_F(SettingsStoreTest, AFailedSaveNamesItsPathOnOneLine) {
   fs::create_directories(tabbed + "/TarvikSystems/TKFw_Download.conf");  // unreadable
   for (const Case& c : {Case{blocker, "/plain\\nfile\\x1b"}, Case{tabbed, "/tab\\there/"}}) {
     ::setenv("XDG_CONFIG_HOME", c.configHome.c_str(), 1);
-    std::string error;
-    EXPECT_FALSE(SaveConnectionSettings(ConnectionSettings{}, &error));
+    const auto saved = SaveConnectionSettings(ConnectionSettings{});
+    EXPECT_FALSE(saved.ok());
+    const std::string error = FailureOf(saved).value_or("");
     EXPECT_EQ(error.find_first_of("\n\t\x1b"), std::string::npos) << error;
     EXPECT_NE(error.find(c.shown), std::string::npos) << error;
   }

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
-    <name>lorvane::app::CMainFrame</name>
+    <name>lorvane::app::MainWindow</name>
     <message>
         <source>&amp;New Connection...</source>
         <translation>新規接続(&amp;N)</translation>
@@ -113,7 +113,7 @@
     </message>
 </context>
 <context>
-    <name>lorvane::app::CNewConnectionDlg</name>
+    <name>lorvane::app::PortSettingDialog</name>
     <message>
         <source>Port Setting</source>
         <translation>ポート設定</translation>
@@ -140,7 +140,7 @@
     </message>
 </context>
 <context>
-    <name>lorvane::app::CSettingDlg</name>
+    <name>lorvane::app::SerialSettingsDialog</name>
     <message>
         <source>Serial Port Setting</source>
         <translation>シリアルポート設定</translation>

@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 
-#include "app/about_dlg.h"
+#include "app/about_dialog.h"
 #include "app/core_texts.h"
 #include "app/file_drop.h"
 #include "app/kept_logos.h"
@@ -20,7 +20,7 @@
 #include "app/logo_history.h"
 #include "app/logo_list.h"
 #include "app/logos_panel.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/paper_settings.h"
@@ -45,7 +45,7 @@ Application::~Application() {
 }
 
 bool Application::InitInstance(const QString& fileArgument) {
-  frame_ = std::make_unique<CMainFrame>(language_);
+  frame_ = std::make_unique<MainWindow>(language_);
   view_ = new TerminalView(frame_->panes(), LogEncodingFor(language_), frame_.get());
   frame_->setCentralWidget(view_);
   view_->AttachStation(factory_);
@@ -108,7 +108,7 @@ void Application::LoadDroppedFiles(const std::vector<std::string>& paths) {
 }
 
 void Application::WireCommands() {
-  CMainFrame& f = *frame_;
+  MainWindow& f = *frame_;
   auto on = [&f, this](CommandId id, auto handler) {
     connect(f.action(id), &QAction::triggered, this, handler);
   };
@@ -152,7 +152,7 @@ void Application::WireCommands() {
 
 void Application::UpdateCommandStates() {
   if (!frame_ || !view_) return;
-  CMainFrame& f = *frame_;
+  MainWindow& f = *frame_;
   if (StationControl* s = view_->station()) {
     const CommandEnablesValues v = s->enables().Get();
     // While a load runs the image is its own: no second load, and nothing to send yet.
@@ -268,7 +268,7 @@ void Application::OnFilePrint() {
 }
 
 void Application::OnAppAbout() {
-  CAboutDlg about(frame_.get());
+  AboutDialog about(frame_.get());
   about.exec();
 }
 

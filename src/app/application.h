@@ -29,7 +29,7 @@ class QTextDocument;
 
 namespace lorvane::app {
 
-class CMainFrame;
+class MainWindow;
 class FileDropFilter;
 class KeptLogos;
 class LockKeysWatcher;
@@ -58,7 +58,7 @@ class Application : public QObject {
   // message has been shown).
   bool InitInstance(const QString& fileArgument = {});
 
-  CMainFrame& frame() const { return *frame_; }
+  MainWindow& frame() const { return *frame_; }
   TerminalView& view() const { return *view_; }
   LogosPanel& logosPanel() const { return *panel_; }
   LogDocument& doc() const { return *doc_; }
@@ -100,7 +100,7 @@ class Application : public QObject {
 
   Language language_;
   StationFactory factory_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
   TerminalView* view_ = nullptr;  // owned by the frame
   LogosPanel* panel_ = nullptr;   // owned by the frame
   FileDropFilter* drops_ = nullptr;

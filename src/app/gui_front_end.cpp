@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "app/core_texts.h"
-#include "app/down_progress_dlg.h"
+#include "app/download_progress_dialog.h"
 #include "app/logo_test_dlg.h"
-#include "app/new_connection_dlg.h"
-#include "app/setting_dlg.h"
+#include "app/port_setting_dialog.h"
+#include "app/serial_settings_dialog.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 
@@ -171,7 +171,7 @@ bool GuiFrontEnd::TimerActive(int id) const {
 void GuiFrontEnd::OpenProgress() {
   RunOnUiThreadAndWait([this] {
     if (progress_) progress_->deleteLater();
-    progress_ = new CDownProgressDlg(DialogParent());
+    progress_ = new DownloadProgressDialog(DialogParent());
     progress_->setAttribute(Qt::WA_DeleteOnClose);
     progress_->show();
   });
@@ -296,11 +296,11 @@ DialogHooks GuiFrontEnd::RealDialogs() {
     box.exec();
   };
   real.askSerialPortSetting = [this](SerialSettingForm& form) {
-    CSettingDlg dialog(form, DialogParent());
+    SerialSettingsDialog dialog(form, DialogParent());
     return dialog.exec() == QDialog::Accepted;
   };
   real.askNewConnection = [this](NewConnectionForm& form) {
-    CNewConnectionDlg dialog(form, DialogParent());
+    PortSettingDialog dialog(form, DialogParent());
     return dialog.exec() == QDialog::Accepted;
   };
   real.askLogoNumber = [this]() -> std::optional<int> {

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/down_progress_dlg.h"
+#include "app/download_progress_dialog.h"
 #include "terminal/front_end.h"
 
 class QTimer;
@@ -70,7 +70,7 @@ class GuiFrontEnd : public QObject,
   DialogHooks& hooks() { return hooks_; }
 
   bool TimerActive(int id) const;
-  CDownProgressDlg* progressDialog() const { return progress_; }
+  DownloadProgressDialog* progressDialog() const { return progress_; }
 
   // TerminalHost
   void ShowProgramText(std::string_view chars) override;
@@ -124,7 +124,7 @@ class GuiFrontEnd : public QObject,
   DialogHooks hooks_;
   std::function<void(int)> onTick_;
   std::map<int, QTimer*> timers_;
-  QPointer<CDownProgressDlg> progress_;
+  QPointer<DownloadProgressDialog> progress_;
 
   // Program text on its way to the log, in the order it was handed over: each batch is one
   // queued call; the last one takes more pieces while nothing else was queued after it.

@@ -36,8 +36,9 @@ LogDocument::OpenResult LogDocument::ReadLogFile(const QString& path, QString* e
 bool LogDocument::WriteLogFile(const QString& path, QString* error) {
   const std::string bytes = view_.LogBytes();
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (auto failure = WriteFileWhole(QFile::encodeName(path).toStdString(), {data, bytes.size()})) {
-    if (error) *error = QString::fromLocal8Bit(failure->c_str());
+  const auto written = WriteFileWhole(QFile::encodeName(path).toStdString(), {data, bytes.size()});
+  if (!written.ok()) {
+    if (error) *error = QString::fromLocal8Bit(written.error().c_str());
     return false;
   }
   path_ = path;

@@ -33,8 +33,8 @@ int RunConvert(Args args) {
   const std::optional<MadeLogo> logo = MakeLogoOfImage(options->input, options->width);
   if (!logo) return 1;
   WarnWhenWider("convert", options->input, options->width, logo->pcx());
-  if (auto failure = WriteFileWhole(options->output, logo->pcx())) {
-    std::fprintf(stderr, "lorvane-cli convert: %s\n", failure->c_str());
+  if (const auto written = WriteFileWhole(options->output, logo->pcx()); !written.ok()) {
+    std::fprintf(stderr, "lorvane-cli convert: %s\n", written.error().c_str());
     return 1;
   }
   return 0;

@@ -12,8 +12,8 @@
 
 namespace lorvane::cli {
 
-// Writes `bytes` to `path`. Returns nothing on success, else the reason (with the system's
-// own text); a replaced target is then untouched and no temporary file remains.
+// Writes `bytes` to `path`. On failure, the reason (with the system's own text); a replaced
+// target is then untouched and no temporary file remains.
 using ::lorvane::WriteFileWhole;
 
 // True when `output` is the very file of one of `inputs` (through any name or link); the
@@ -21,9 +21,9 @@ using ::lorvane::WriteFileWhole;
 // write nothing. Checked before the job starts.
 inline bool OutputIsAnInput(const char* command, const std::string& output,
                             std::span<const std::string> inputs) {
-  const std::optional<std::string> refusal = RefuseInputAsOutput(output, inputs);
-  if (refusal) std::fprintf(stderr, "lorvane-cli %s: %s\n", command, refusal->c_str());
-  return refusal.has_value();
+  const auto allowed = RefuseInputAsOutput(output, inputs);
+  if (!allowed.ok()) std::fprintf(stderr, "lorvane-cli %s: %s\n", command, allowed.error().c_str());
+  return !allowed.ok();
 }
 
 }  // namespace lorvane::cli

@@ -94,8 +94,8 @@ int RunPack(Args args) {
     return 1;
   }
   const std::span<const uint8_t> bytes(image.area.get(), image.length);
-  if (auto failure = WriteFileWhole(*options->imagePath, bytes)) {
-    std::fprintf(stderr, "lorvane-cli pack: %s\n", failure->c_str());
+  if (const auto written = WriteFileWhole(*options->imagePath, bytes); !written.ok()) {
+    std::fprintf(stderr, "lorvane-cli pack: %s\n", written.error().c_str());
     return 1;
   }
   return 0;

@@ -54,8 +54,8 @@ int RunPreview(Args args) {
     CliFrontEnd().ShowMessage(MessageFor(png.error(), options->input));
     return 1;
   }
-  if (auto failure = WriteFileWhole(options->output, png.value())) {
-    std::fprintf(stderr, "lorvane-cli preview: %s\n", failure->c_str());
+  if (const auto written = WriteFileWhole(options->output, png.value()); !written.ok()) {
+    std::fprintf(stderr, "lorvane-cli preview: %s\n", written.error().c_str());
     return 1;
   }
   std::printf("%s\n", DotSizeText(size.width, size.height).c_str());

@@ -184,7 +184,7 @@ std::optional<Numbering> SaveNewNumbers(const std::string& path,
                                         const std::vector<std::string>& present,
                                         const std::vector<std::pair<uint32_t, std::string>>& extra) {
   const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), nullptr))
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)).ok())
     return std::nullopt;
   const std::optional<FileLock> lock = FileLock::Take(path);
   if (!lock) return std::nullopt;

@@ -185,19 +185,16 @@ FileState ReadSettingsText(std::string& text, std::string* error) {
   return FileState::kRead;
 }
 
-std::optional<IniDocument> LoadDocumentForSave(std::string* error) {
-  std::string text;
-  if (ReadSettingsText(text, error) == FileState::kUnreadable) return std::nullopt;
+Result<IniDocument, std::string> LoadDocumentForSave() {
+  std::string text, error;
+  if (ReadSettingsText(text, &error) == FileState::kUnreadable) return error;
   return IniDocument::Parse(text);
 }
 
-bool SaveDocument(const IniDocument& doc, std::string* error) {
+Result<Done, std::string> SaveDocument(const IniDocument& doc) {
   const std::string path = SettingsFilePath();
-  if (path.empty()) {
-    if (error) *error = "no home folder for the settings file";
-    return false;
-  }
-  return WriteFileAtomically(path, doc.Text(), error);
+  if (path.empty()) return std::string("no home folder for the settings file");
+  return WriteFileAtomically(path, doc.Text());
 }
 
 }  // namespace
@@ -236,29 +233,25 @@ uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueNam
   return ParseValue(*stored).value_or(defaultValue);
 }
 
-bool WriteSettings(std::span<const SettingWrite> writes, std::string* error) {
+Result<Done, std::string> WriteSettings(std::span<const SettingWrite> writes) {
   for (const SettingWrite& w : writes) {
-    if (!SectionOfSubkey(w.subkey) || !ValidValueName(w.name)) {
-      if (error) *error = "no such setting";
-      return false;
-    }
+    if (!SectionOfSubkey(w.subkey) || !ValidValueName(w.name))
+      return std::string("no such setting");
   }
-  auto doc = LoadDocumentForSave(error);
-  if (!doc) return false;
-  for (const SettingWrite& w : writes) doc->Set(*SectionOfSubkey(w.subkey), w.name, w.value);
-  return SaveDocument(*doc, error);
+  auto doc = LoadDocumentForSave();
+  if (!doc.ok()) return doc.error();
+  for (const SettingWrite& w : writes) doc.value().Set(*SectionOfSubkey(w.subkey), w.name, w.value);
+  return SaveDocument(doc.value());
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+Result<Done, std::string> WriteFileAtomically(const std::string& path, std::string_view contents) {
   const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error))
-    return false;
+  if (slash != std::string::npos && slash > 0) {
+    if (auto made = MakeFolders(path.substr(0, slash)); !made.ok()) return made;
+  }
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = PrintableName(path) + ": " + std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return PrintableName(path) + ": " + std::strerror(errno);
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
                                        contents.size());
   bool ok = ::fchmod(fd, 0600) == 0 && WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
@@ -267,8 +260,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     ::unlink(temp.c_str());
-    if (error) *error = PrintableName(path) + ": " + std::strerror(err != 0 ? err : EIO);
-    return false;
+    return PrintableName(path) + ": " + std::strerror(err != 0 ? err : EIO);
   }
   // The rename itself must reach the disk too, or a crash could bring the old file back.
   const std::string folder =
@@ -278,7 +270,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return true;
+  return Done{};
 }
 
 }  // namespace lorvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/result.h"
+
 namespace lorvane {
 
 struct SettingWrite {
@@ -16,9 +18,9 @@ struct SettingWrite {
   uint32_t value;
 };
 
-// Writes every value. False when a subkey is not one of ours, a name cannot be stored, or
-// the store refused a write; the INI file is then left as it was, while in the registry the
-// values written before the refusal stay. `error` (when given) says why.
-bool WriteSettings(std::span<const SettingWrite> writes, std::string* error);
+// Writes every value. Fails, saying why, when a subkey is not one of ours, a name cannot be
+// stored, or the store refused a write; the INI file is then left as it was, while in the
+// registry the values written before the refusal stay.
+Result<Done, std::string> WriteSettings(std::span<const SettingWrite> writes);
 
 }  // namespace lorvane

@@ -11,15 +11,15 @@ constexpr uint32_t kDefaultBaud = 57600;
 
 }  // namespace
 
-int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value) {
+bool WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value) {
   const SettingValue one{valueName, value};
-  return WriteSettingValues(subkeyPath, {&one, 1}) ? 1 : 0;
+  return WriteSettingValues(subkeyPath, {&one, 1});
 }
 
 bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValue> values) {
   std::vector<SettingWrite> writes;
   for (const SettingValue& v : values) writes.push_back({subkeyPath, v.name, v.value});
-  return WriteSettings(writes, nullptr);
+  return WriteSettings(writes).ok();
 }
 
 void LoadConnectionSettings(ConnectionSettings& s) {
@@ -39,7 +39,7 @@ void LoadConnectionSettings(ConnectionSettings& s) {
   s.printerSet = PrinterSet{};
 }
 
-bool SaveConnectionSettings(const ConnectionSettings& s, std::string* error) {
+Result<Done, std::string> SaveConnectionSettings(const ConnectionSettings& s) {
   const PrinterSet& p = s.printerSet;
   const SettingWrite values[] = {
       {kSerialSubkey, "PORT", s.portNumber},
@@ -65,7 +65,7 @@ bool SaveConnectionSettings(const ConnectionSettings& s, std::string* error) {
       {kPrinterSetSubkey, "USE CURRENT SETTING", p.useCurrentSetting},
       {kPrinterSetSubkey, "SET MODE", p.setMode},
   };
-  return WriteSettings(values, error);
+  return WriteSettings(values);
 }
 
 }  // namespace lorvane

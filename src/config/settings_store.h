@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "config/connection_settings.h"
+#include "files/result.h"
 
 namespace lorvane {
 
@@ -41,9 +42,9 @@ std::string SettingsFilePath();
 uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueName,
                           uint32_t defaultValue);
 
-// Sets one value and saves the file. Returns 1 when written; 0 when the subkey path is not
+// Sets one value and saves the file. True when written; false when the subkey path is not
 // one of ours or the file could not be saved (the old file is then left as it was).
-int WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value);
+bool WriteSettingValue(std::string_view subkeyPath, std::string_view valueName, uint32_t value);
 
 struct SettingValue {
   std::string_view name;
@@ -60,13 +61,13 @@ bool WriteSettingValues(std::string_view subkeyPath, std::span<const SettingValu
 // the printer-set group are set to 0; they are never loaded.
 void LoadConnectionSettings(ConnectionSettings& settings);
 
-// Writes all 22 values in one save. Returns true when the file was written; on false the old
-// file is left as it was (and `error` says why, when given).
-bool SaveConnectionSettings(const ConnectionSettings& settings, std::string* error = nullptr);
+// Writes all 22 values in one save. On failure, the reason; the old file is then left as it
+// was.
+Result<Done, std::string> SaveConnectionSettings(const ConnectionSettings& settings);
 
-// (POSIX systems only.) Writes `contents` to `path` through a temporary file in the same folder: written, flushed,
-// mode 0600, then renamed over `path`, so `path` is always either the old file or the new one.
-// Creates the folder (mode 0700) when missing. False with `error` set on failure.
-bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error);
+// (POSIX systems only.) Writes `contents` to `path` through a temporary file in the same folder:
+// written, flushed, mode 0600, then renamed over `path`, so `path` is always either the old file or
+// the new one. Creates the folder (mode 0700) when missing. On failure, the reason.
+Result<Done, std::string> WriteFileAtomically(const std::string& path, std::string_view contents);
 
 }  // namespace lorvane

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "config/setting_writes.h"
 #include "config/settings_store.h"
@@ -57,14 +59,11 @@ uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueNam
   return value;
 }
 
-bool WriteSettings(std::span<const SettingWrite> writes, std::string* error) {
+Result<Done, std::string> WriteSettings(std::span<const SettingWrite> writes) {
   for (const SettingWrite& w : writes) {
-    if (!IsOurSubkey(w.subkey) || w.name.empty()) {
-      if (error) *error = "no such setting";
-      return false;
-    }
+    if (!IsOurSubkey(w.subkey) || w.name.empty()) return std::string("no such setting");
   }
-  bool all = true;
+  std::optional<std::string> refusal;  // the first one; the writes go on after it
   for (const SettingWrite& w : writes) {
     const Key key(w.subkey, KEY_WRITE);
     const DWORD value = w.value;
@@ -72,12 +71,12 @@ bool WriteSettings(std::span<const SettingWrite> writes, std::string* error) {
         key ? ::RegSetValueExW(key.get(), WideFromUtf8(w.name).c_str(), 0, REG_DWORD,
                                reinterpret_cast<const BYTE*>(&value), sizeof value)
             : LSTATUS(ERROR_ACCESS_DENIED);
-    if (status != ERROR_SUCCESS && all) {
-      all = false;
-      if (error) *error = "HKEY_CURRENT_USER\\" + std::string(w.subkey) + ": " + SystemErrorText(DWORD(status));
-    }
+    if (status != ERROR_SUCCESS && !refusal)
+      refusal =
+          "HKEY_CURRENT_USER\\" + std::string(w.subkey) + ": " + SystemErrorText(DWORD(status));
   }
-  return all;
+  if (refusal) return *refusal;
+  return Done{};
 }
 
 }  // namespace lorvane

@@ -9,16 +9,14 @@
 
 namespace lorvane {
 
-bool MakeFolders(const std::string& folder, std::string* error) {
+Result<Done, std::string> MakeFolders(const std::string& folder) {
   for (size_t slash = 1; slash != std::string::npos;) {
     slash = folder.find('/', slash + 1);
     const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (error) *error = PrintableName(part) + ": " + std::strerror(errno);
-      return false;
-    }
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return PrintableName(part) + ": " + std::strerror(errno);
   }
-  return true;
+  return Done{};
 }
 
 }  // namespace lorvane

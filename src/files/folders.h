@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "files/result.h"
+
 namespace lorvane {
 
 // Makes `folder` and every missing folder above it, each mode 0700 less the umask; folders
-// already there are left as they are. False, with `error` set (when given) to the folder
-// that could not be made (shown printable) and the system's reason.
-bool MakeFolders(const std::string& folder, std::string* error);
+// already there are left as they are. On failure, the folder that could not be made (shown
+// printable) and the system's reason.
+Result<Done, std::string> MakeFolders(const std::string& folder);
 
 }  // namespace lorvane

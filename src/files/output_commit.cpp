@@ -8,13 +8,13 @@
 
 namespace lorvane {
 
-std::optional<std::string> OutputFile::Commit() {
+Result<Done, std::string> OutputFile::Commit() {
   assert(!committed_ && "an output file is committed once");
   if (failed_ || !fd_) return error_;
-  std::optional<std::string> failure = inPlace_ ? CommitInPlace() : CommitReplacement();
-  if (failure) return failure;
+  Result<Done, std::string> done = inPlace_ ? CommitInPlace() : CommitReplacement();
+  if (!done.ok()) return done;
   committed_ = true;
-  return std::nullopt;
+  return Done{};
 }
 
 bool OutputFile::Fail(const std::string& what, const std::string& path, const std::string& reason) {
@@ -23,7 +23,7 @@ bool OutputFile::Fail(const std::string& what, const std::string& path, const st
   return false;
 }
 
-std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
+Result<Done, std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
   OutputFile file(path);
   if (!file.isOpen()) return file.error();
   if (!file.Write(bytes)) return file.error();

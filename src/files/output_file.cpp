@@ -253,7 +253,7 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<std::string> OutputFile::CommitInPlace() {
+Result<Done, std::string> OutputFile::CommitInPlace() {
   // A device or a FIFO took the bytes as they came; a regular file gets them all now, once
   // the disk has room for them, then its length and a flush to the disk.
   if (regularInPlace_) {
@@ -272,21 +272,21 @@ std::optional<std::string> OutputFile::CommitInPlace() {
     Fail("cannot write", path_, errno);
     return error_;
   }
-  return std::nullopt;
+  return Done{};
 }
 
-std::optional<std::string> OutputFile::CommitReplacement() {
+Result<Done, std::string> OutputFile::CommitReplacement() {
   if (::fsync(fd_.get()) != 0) {
     Fail("cannot write", path_, errno);
     return error_;
   }
   std::string named = temporary_;
   if (unnamed_) {
-    if (auto failure = NameUnnamedFile(named)) return failure;
+    if (auto given = NameUnnamedFile(named); !given.ok()) return given;
     if (named == target_) {  // a new file took its final name directly
       fd_.reset();
       SyncFolder(folder_);
-      return std::nullopt;
+      return Done{};
     }
   }
   if (::close(fd_.release()) != 0) {
@@ -301,17 +301,17 @@ std::optional<std::string> OutputFile::CommitReplacement() {
   temporary_.clear();
   guard_.reset();
   SyncFolder(folder_);
-  return std::nullopt;
+  return Done{};
 }
 
 // Gives the unnamed file a name: the target itself when that is still free, else a
 // temporary name to rename from. `name` gets the name given.
-std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
+Result<Done, std::string> OutputFile::NameUnnamedFile(std::string& name) {
   const std::string procPath = "/proc/self/fd/" + std::to_string(fd_.get());
   if (!targetExisted_) {
     if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       name = target_;
-      return std::nullopt;
+      return Done{};
     }
     if (errno != EEXIST) {
       Fail("cannot write", path_, errno);
@@ -323,7 +323,7 @@ std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
     if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporary_ = name = candidate;
       guard_ = std::make_unique<TemporaryFileGuard>(candidate);
-      return std::nullopt;
+      return Done{};
     }
     if (errno != EEXIST) break;
   }
@@ -331,16 +331,16 @@ std::optional<std::string> OutputFile::NameUnnamedFile(std::string& name) {
   return error_;
 }
 
-std::optional<std::string> RefuseInputAsOutput(const std::string& output,
-                                               std::span<const std::string> inputs) {
+Result<Done, std::string> RefuseInputAsOutput(const std::string& output,
+                                              std::span<const std::string> inputs) {
   struct stat out {};
-  if (::stat(output.c_str(), &out) != 0) return std::nullopt;  // a new file is no input
+  if (::stat(output.c_str(), &out) != 0) return Done{};  // a new file is no input
   for (const std::string& input : inputs) {
     struct stat in {};
     if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
       return InputAsOutputRefusal(output, input);
   }
-  return std::nullopt;
+  return Done{};
 }
 
 }  // namespace lorvane

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "files/result.h"
 #include "files/unique_fd.h"
 
 namespace lorvane {
@@ -66,9 +67,9 @@ class OutputFile {
   // Appends `bytes`. False, with error() set, when they could not all be written; every
   // later call then fails too.
   bool Write(std::span<const uint8_t> bytes);
-  // Flushes the bytes to the disk and puts them in place; once. Nothing on success, else
-  // the reason (the target then as the destructor leaves it).
-  std::optional<std::string> Commit();
+  // Flushes the bytes to the disk and puts them in place; once. On failure, the reason (the
+  // target then as the destructor leaves it).
+  Result<Done, std::string> Commit();
   const std::string& error() const { return error_; }
 
   bool writesInPlace() const { return inPlace_; }
@@ -83,9 +84,9 @@ class OutputFile {
   void DropTemporary();
   bool Fail(const std::string& what, const std::string& path, int error);
   bool Fail(const std::string& what, const std::string& path, const std::string& reason);
-  std::optional<std::string> CommitInPlace();
-  std::optional<std::string> CommitReplacement();
-  std::optional<std::string> NameUnnamedFile(std::string& name);
+  Result<Done, std::string> CommitInPlace();
+  Result<Done, std::string> CommitReplacement();
+  Result<Done, std::string> NameUnnamedFile(std::string& name);
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file the path finally names, links followed
@@ -103,15 +104,15 @@ class OutputFile {
   std::string error_;
 };
 
-// Writes `bytes` to `path` as above. Nothing on success, else the reason (with the system's
-// own text); a replaced target is then untouched and no temporary file remains.
-std::optional<std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes);
+// Writes `bytes` to `path` as above. On failure, the reason (with the system's own text); a
+// replaced target is then untouched and no temporary file remains.
+Result<Done, std::string> WriteFileWhole(const std::string& path, std::span<const uint8_t> bytes);
 
-// Nothing when writing `output` leaves every one of `inputs` alone; else the refusal
-// ("cannot write OUT: it is the input file IN") for the first input that is the very file
-// `output` leads to, through any name or link. A job checks this before it writes anything.
-std::optional<std::string> RefuseInputAsOutput(const std::string& output,
-                                               std::span<const std::string> inputs);
+// Done when writing `output` leaves every one of `inputs` alone; else the refusal ("cannot
+// write OUT: it is the input file IN") for the first input that is the very file `output`
+// leads to, through any name or link. A job checks this before it writes anything.
+Result<Done, std::string> RefuseInputAsOutput(const std::string& output,
+                                              std::span<const std::string> inputs);
 
 // Writes every byte to `fd`, going on after interruptions and short writes. False (errno
 // set) when the descriptor refused them.

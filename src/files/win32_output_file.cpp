@@ -237,7 +237,7 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
   return true;
 }
 
-std::optional<std::string> OutputFile::CommitInPlace() {
+Result<Done, std::string> OutputFile::CommitInPlace() {
   // A device or a pipe took the bytes as they came; a disk file gets them all now, once the
   // disk has room for them, then its length and a flush to the disk.
   if (regularInPlace_) {
@@ -252,10 +252,10 @@ std::optional<std::string> OutputFile::CommitInPlace() {
     }
   }
   fd_.reset();
-  return std::nullopt;
+  return Done{};
 }
 
-std::optional<std::string> OutputFile::CommitReplacement() {
+Result<Done, std::string> OutputFile::CommitReplacement() {
   if (!::FlushFileBuffers(HandleOf(fd_))) {
     Fail("cannot write", path_, int(::GetLastError()));
     return error_;
@@ -275,16 +275,16 @@ std::optional<std::string> OutputFile::CommitReplacement() {
   }
   temporary_.clear();
   guard_.reset();
-  return std::nullopt;
+  return Done{};
 }
 
-std::optional<std::string> RefuseInputAsOutput(const std::string& output,
-                                               std::span<const std::string> inputs) {
+Result<Done, std::string> RefuseInputAsOutput(const std::string& output,
+                                              std::span<const std::string> inputs) {
   const auto out = FileIdOf(output);
-  if (!out) return std::nullopt;  // a new file is no input
+  if (!out) return Done{};  // a new file is no input
   for (const std::string& input : inputs)
     if (FileIdOf(input) == out) return InputAsOutputRefusal(output, input);
-  return std::nullopt;
+  return Done{};
 }
 
 }  // namespace lorvane

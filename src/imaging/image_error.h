@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "files/printable_name.h"  // PrintableName: file names as messages show them
+#include "files/result.h"
 #include "terminal/front_end.h"
 
 namespace lorvane {
@@ -57,22 +57,8 @@ UserMessage MessageFor(const ImageError& error, std::string_view fileName);
 // "Warning: NAME: WARNING" with a line break.
 std::string WarningFor(std::string_view fileName, std::string_view warning);
 
-// A value of type T or an ImageError.
-template <class T>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : v_(std::move(value)) {}
-  Result(ImageError error) : v_(std::move(error)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  const ImageError& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, ImageError> v_;
-};
-
-struct Done {};  // the value of a Result that has nothing to return
+// A value of type T or an ImageError: in the image functions, Result<T> says no more.
+template <class T, class E = ImageError>
+class Result;
 
 }  // namespace lorvane

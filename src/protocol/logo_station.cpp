@@ -74,7 +74,7 @@ LogoStation::~LogoStation() {
 
 void LogoStation::Connect() {
   State& s = *state_;
-  if (s.port.OpenPort() == 0) return;
+  if (!s.port.OpenPort()) return;
   CommandEnablesValues values = kPortOpenPattern;
   values.testPrint = s.handshake.logosDownloaded == 1 ? 1 : s.enables.testPrint.load();
   s.enables.Set(values);
@@ -83,7 +83,8 @@ void LogoStation::Connect() {
 void LogoStation::Disconnect() {
   State& s = *state_;
   s.run.NotePortClosingByUser();
-  if (s.port.ClosePort() != 0) s.enables.Set(kPortClosedPattern);
+  s.port.ClosePort();
+  s.enables.Set(kPortClosedPattern);
 }
 
 template <class Files>
@@ -250,11 +251,11 @@ void LogoStation::SerialPortSetting() {
   SerialSettingForm form = MakeSerialSettingForm(settings, PortItems(), s.port.connected());
   if (!s.services.questions.AskSerialPortSetting(form)) return;
   if (!ApplySerialSettingForm(form, settings)) return;  // no port chosen: nothing changes
-  std::string error;
-  if (!SaveConnectionSettings(settings, &error)) {
-    s.services.questions.ShowMessage({"The settings could not be saved.\n" + error, "", true});
+  if (const auto saved = SaveConnectionSettings(settings); !saved.ok()) {
+    s.services.questions.ShowMessage(
+        {"The settings could not be saved.\n" + saved.error(), "", true});
   }
-  const bool applied = s.port.ApplyLineSettings() != 0;
+  const bool applied = s.port.ApplyLineSettings();
   // "success" only when the open port took the new settings.
   const bool success = applied && s.port.connected();
   std::array<char, 2049> line{};
@@ -282,7 +283,7 @@ void LogoStation::NewConnection() {
   if (!s.services.questions.AskNewConnection(form)) return;
   if (!ApplyNewConnectionForm(form, s.port.settings())) return;
   s.enables.Set(kPortOpenPattern);
-  if (!s.port.connected() && s.port.OpenPort() == 0) s.enables.Set(kPortClosedPattern);
+  if (!s.port.connected() && !s.port.OpenPort()) s.enables.Set(kPortClosedPattern);
 }
 
 bool LogoStation::LogoTestPrint() {

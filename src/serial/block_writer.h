@@ -23,10 +23,9 @@ class BlockWriter {
   virtual WriteOutcome WriteBlock(std::span<const uint8_t> bytes) = 0;
 };
 
-// The classic form for callers that go on whatever happens: always returns 1.
-inline int WritePortBlock(BlockWriter& writer, const void* bytes, uint32_t length) {
+// The classic form for callers that go on whatever happens.
+inline void WritePortBlock(BlockWriter& writer, const void* bytes, uint32_t length) {
   writer.WriteBlock({static_cast<const uint8_t*>(bytes), length});
-  return 1;
 }
 
 }  // namespace lorvane

@@ -139,12 +139,11 @@ PortSession::~PortSession() {
   impl_->ShutDown();
 }
 
-int PortSession::InitPortSession() {
+void PortSession::InitPortSession() {
   LoadConnectionSettings(impl_->settings);
-  return 1;
 }
 
-int PortSession::OpenPort() {
+bool PortSession::OpenPort() {
   Impl& s = *impl_;
   s.ShutDown();  // a port left behind by a device that went away
   s.lastOpenError.clear();
@@ -154,7 +153,7 @@ int PortSession::OpenPort() {
              : nullptr;
   if (!port) {
     s.ReportOpenFailure();
-    return 0;
+    return false;
   }
   if (s.links.whileOpening) s.links.whileOpening();
   // A step failed: the reason, the port closed (giving the device up puts its line back as
@@ -163,7 +162,7 @@ int PortSession::OpenPort() {
     s.connected = false;
     s.lastOpenError = *device + ": " + why;
     s.ReportOpenResult(false);
-    return 0;
+    return false;
   };
   port->PurgeAll();
   const bool configured = port->Configure(s.settings);
@@ -192,14 +191,13 @@ int PortSession::OpenPort() {
     }
   }
   s.ReportOpenResult(true);
-  return 1;
+  return true;
 }
 
-int PortSession::ClosePort() {
+void PortSession::ClosePort() {
   impl_->ShutDown();
   impl_->links.host.Beep();
   impl_->Post("Disconnection\r\n");
-  return 1;
 }
 
 void PortSession::CloseQuietly() {
@@ -214,11 +212,11 @@ void PortSession::Interrupt() {
   if (s.wakeTarget != nullptr) s.wakeTarget->Wake();
 }
 
-int PortSession::ApplyLineSettings() {
+bool PortSession::ApplyLineSettings() {
   Impl& s = *impl_;
   const bool applied = s.link && s.connected && s.link->device->Configure(s.settings);
   s.Pane(1, s.BaseLine());
-  return applied ? 1 : 0;
+  return applied;
 }
 
 bool PortSession::connected() const {

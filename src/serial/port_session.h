@@ -40,20 +40,20 @@ class PortSession : public BlockWriter {
   PortSession(const PortSession&) = delete;
   PortSession& operator=(const PortSession&) = delete;
 
-  // Loads the settings from the settings store. Returns 1.
-  int InitPortSession();
+  // Loads the settings from the settings store.
+  void InitPortSession();
 
   // Opens COM<portNumber> (through the port list, or the device override), configures it,
-  // starts the receive thread and raises DTR. Nonzero when all of that succeeded; 0 otherwise,
+  // starts the receive thread and raises DTR. True when all of that succeeded; false otherwise,
   // and the port is then closed. Logs its result either way. User-interface thread.
-  int OpenPort();
+  bool OpenPort();
 
   // Wakes and joins the receive thread, drops DTR, purges and closes the port, beeps and logs
   // "Disconnection". What a write given up on (stalled, timed out, cancelled) left queued is
   // dropped first, so a line held by flow control cannot hold the close up, and the line
-  // settings found at open are put back. Always 1; the port is closed whatever happened.
+  // settings found at open are put back. The port is closed whatever happened.
   // User-interface thread.
-  int ClosePort();
+  void ClosePort();
 
   // ClosePort without the log line: for the end of the program. Ends a write in progress.
   void CloseQuietly();
@@ -66,9 +66,9 @@ class PortSession : public BlockWriter {
   // same way as soon as it is open.
   void Interrupt();
 
-  // Maps the settings onto the open port. Nonzero when the port took them; 0 when no port
+  // Maps the settings onto the open port. True when the port took them; false when no port
   // is open or it refused them. Shows the Base line in status pane 1 in every case.
-  int ApplyLineSettings();
+  bool ApplyLineSettings();
 
   // The port is open (the receive thread clears this when the device goes away). Any thread.
   bool connected() const;

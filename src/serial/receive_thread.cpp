@@ -65,12 +65,12 @@ std::string PortLostLine(const std::string& portName, const std::string& deviceP
   return line;
 }
 
-int ReceiveThread(ReceiveContext c) {
+void ReceiveThread(ReceiveContext c) {
   AnswerRules rules;
   std::array<uint8_t, kBurstCapacity> burst;
   for (;;) {
     const LinkRead read = c.link.Read(burst);
-    if (read.woken) return 1;  // ClosePort
+    if (read.woken) return;  // ClosePort
     if (read.count > 0) {
       const HandshakeSnapshot flags = ReadSnapshot(c.links);
       ApplyOutcome(c.links, rules.OnBurst({burst.data(), read.count}, flags),
@@ -78,7 +78,7 @@ int ReceiveThread(ReceiveContext c) {
     }
     if (read.lost) {
       ReportLost(c, read.reason);
-      return 0;
+      return;
     }
   }
 }

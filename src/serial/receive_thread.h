@@ -23,8 +23,8 @@ struct ReceiveContext {
   std::string devicePath;
 };
 
-// The thread's body. Returns 1 after the wake-up, 0 after the device went away.
-int ReceiveThread(ReceiveContext context);
+// The thread's body; it returns after the wake-up or once the device went away.
+void ReceiveThread(ReceiveContext context);
 
 // The log line of a port that went away, with the system's reason.
 std::string PortLostLine(const std::string& portName, const std::string& devicePath,

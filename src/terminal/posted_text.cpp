@@ -29,17 +29,15 @@ std::string ProgramCharsFromPostedText(std::string_view text) {
   return chars;
 }
 
-int PostTextToView(TerminalHost& host, const char* text, int length) {
-  if (text == nullptr || length <= 0) return 1;
+void PostTextToView(TerminalHost& host, const char* text, int length) {
+  if (text == nullptr || length <= 0) return;
   const std::string chars = ProgramCharsFromPostedText(std::string_view(text, length));
   if (!chars.empty()) host.ShowProgramText(chars);
-  return 1;
 }
 
-int PostLineToView(TerminalHost& host, std::string_view text) {
+void PostLineToView(TerminalHost& host, std::string_view text) {
   const std::string chars = ProgramCharsFromPostedText(text);
   if (!chars.empty()) host.ShowProgramLine(chars);
-  return 1;
 }
 
 void TerminalHost::ShowWarning(std::string_view line) {

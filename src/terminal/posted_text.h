@@ -17,14 +17,14 @@ class TerminalHost;
 std::string ProgramCharsFromPostedText(std::string_view text);
 
 // Applies the posting rules to `length` bytes of `text` and hands the result to the host.
-// Returns 1 whatever happens; a length of 0 or below posts nothing.
-int PostTextToView(TerminalHost& host, const char* text, int length);
-inline int PostTextToView(TerminalHost& host, std::string_view text) {
-  return PostTextToView(host, text.data(), static_cast<int>(text.size()));
+// A length of 0 or below posts nothing.
+void PostTextToView(TerminalHost& host, const char* text, int length);
+inline void PostTextToView(TerminalHost& host, std::string_view text) {
+  PostTextToView(host, text.data(), static_cast<int>(text.size()));
 }
 
 // The same for a line that must not run on from text already in the log: the host starts a
 // new line first when the log's last line is not empty.
-int PostLineToView(TerminalHost& host, std::string_view text);
+void PostLineToView(TerminalHost& host, std::string_view text);
 
 }  // namespace lorvane

@@ -9,11 +9,11 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/down_progress_dlg.h"
+#include "app/download_progress_dialog.h"
 #include "app/gui_front_end.h"
 #include "app/logo_test_dlg.h"
-#include "app/new_connection_dlg.h"
-#include "app/setting_dlg.h"
+#include "app/port_setting_dialog.h"
+#include "app/serial_settings_dialog.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -55,7 +55,7 @@ void DialogsTest::settingDialogShowsTheForm() {
   settings.stopBits = 2;
   settings.flowControl = kFlowDtrDsr | kFlowXonXoff;
   SerialSettingForm form = MakeSerialSettingForm(settings, {"COM3", "COM1", "COM10"}, false);
-  CSettingDlg dialog(form);
+  SerialSettingsDialog dialog(form);
   QCOMPARE(Items(dialog.portList()), (QStringList{"COM1", "COM10", "COM3"}));
   QCOMPARE(dialog.portList()->currentText(), QStringLiteral("COM3"));
   QVERIFY(dialog.portList()->isEnabled());
@@ -80,7 +80,7 @@ void DialogsTest::settingDialogShowsTheForm() {
 void DialogsTest::settingDialogOkTakesEveryChoice() {
   ConnectionSettings settings;
   SerialSettingForm form = MakeSerialSettingForm(settings, {"COM1", "COM10", "COM3"}, false);
-  CSettingDlg dialog(form);
+  SerialSettingsDialog dialog(form);
   dialog.show();
   dialog.portList()->setCurrentIndex(1);
   dialog.baudList()->setCurrentIndex(1);
@@ -105,7 +105,7 @@ void DialogsTest::settingDialogWithoutPortStaysOpen() {
   ConnectionSettings settings;
   settings.portNumber = 9;  // not among the ports present
   SerialSettingForm form = MakeSerialSettingForm(settings, {"COM1", "COM2"}, false);
-  CSettingDlg dialog(form);
+  SerialSettingsDialog dialog(form);
   QStringList reported;
   dialog.SetErrorReporter([&](const QString& text) { reported.append(text); });
   dialog.show();
@@ -126,7 +126,7 @@ void DialogsTest::settingDialogKeepsThePortWhileConnected() {
   ConnectionSettings settings;
   settings.portNumber = 5;  // open, though the list does not show it
   SerialSettingForm form = MakeSerialSettingForm(settings, {"COM1"}, true);
-  CSettingDlg dialog(form);
+  SerialSettingsDialog dialog(form);
   QStringList reported;
   dialog.SetErrorReporter([&](const QString& text) { reported.append(text); });
   QVERIFY(!dialog.portList()->isEnabled());
@@ -144,7 +144,7 @@ void DialogsTest::settingDialogCancelChangesNothing() {
   ConnectionSettings settings;
   SerialSettingForm form = MakeSerialSettingForm(settings, {"COM1"}, false);
   const SerialSettingForm before = form;
-  CSettingDlg dialog(form);
+  SerialSettingsDialog dialog(form);
   dialog.show();
   dialog.baudList()->setCurrentIndex(0);
   dialog.rtsCtsBox()->setChecked(true);
@@ -156,7 +156,7 @@ void DialogsTest::settingDialogCancelChangesNothing() {
 
 void DialogsTest::newConnectionShowsPortsAndModels() {
   NewConnectionForm form = MakeNewConnectionForm({"COM5", "COM3", "COM12"}, 3);
-  CNewConnectionDlg dialog(form);
+  PortSettingDialog dialog(form);
   QCOMPARE(Items(dialog.portList()), (QStringList{"COM12", "COM3", "COM5"}));
   QCOMPARE(dialog.portList()->currentText(), QStringLiteral("COM3"));
   QCOMPARE(Items(dialog.modelList()), (QStringList{"QN-T350 series", "Other Portable Printer"}));
@@ -180,7 +180,7 @@ void DialogsTest::newConnectionOk() {
   QFETCH(uint, baud);
   QFETCH(int, flow);
   NewConnectionForm form = MakeNewConnectionForm({"COM1", "COM3"}, 1);
-  CNewConnectionDlg dialog(form);
+  PortSettingDialog dialog(form);
   dialog.show();
   dialog.portList()->setCurrentIndex(1);
   dialog.modelList()->setEditText(modelText);
@@ -211,7 +211,7 @@ void DialogsTest::newConnectionWithoutPortStaysOpen() {
   std::vector<std::string> items;
   for (const QString& p : ports) items.push_back(p.toStdString());
   NewConnectionForm form = MakeNewConnectionForm(items, 9);
-  CNewConnectionDlg dialog(form);
+  PortSettingDialog dialog(form);
   QStringList reported;
   dialog.SetErrorReporter([&](const QString& text) { reported.append(text); });
   dialog.show();
@@ -255,7 +255,7 @@ void DialogsTest::logoNumberListShowsAboutFifteenRowsAndScrolls() {
 }
 
 void DialogsTest::progressBarStaysInRange() {
-  CDownProgressDlg dialog;
+  DownloadProgressDialog dialog;
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Downloading..."));
   QCOMPARE(dialog.bar()->minimum(), 0);
   QCOMPARE(dialog.bar()->maximum(), 100);

@@ -10,7 +10,7 @@
 #include "app/emulated_printer.h"
 #include "app/gui_front_end.h"
 #include "app/logo_station_control.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/port_list.h"
@@ -87,7 +87,7 @@ void EmulatedPrinterTest::wholeRoadByTheWindow() {
     return MakeLogoStationControl(s);
   });
   QVERIFY(app->InitInstance());
-  CMainFrame& frame = app->frame();
+  MainWindow& frame = app->frame();
   auto log = [&] { return app->view().LogBytes(); };
   auto enabled = [&] {
     app->UpdateCommandStates();

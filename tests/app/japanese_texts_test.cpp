@@ -16,8 +16,8 @@
 #include "app/logo_test_dlg.h"
 #include "app/logo_view_dlg.h"
 #include "app/logos_panel.h"
-#include "app/new_connection_dlg.h"
-#include "app/setting_dlg.h"
+#include "app/port_setting_dialog.h"
+#include "app/serial_settings_dialog.h"
 #include "app/status_panes.h"
 #include "support/app_fixture.h"
 #include "support/config_home.h"
@@ -119,7 +119,7 @@ void JapaneseTextsTest::paneTextsFitInJapanese() {
 void JapaneseTextsTest::serialPortSettingInJapanese() {
   ConnectionSettings settings;
   SerialSettingForm form = MakeSerialSettingForm(settings, {"COM1"}, false);
-  CSettingDlg dialog(form);
+  SerialSettingsDialog dialog(form);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("シリアルポート設定"));
   QStringList labels;
   for (const QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
@@ -136,7 +136,7 @@ void JapaneseTextsTest::serialPortSettingInJapanese() {
 
 void JapaneseTextsTest::portSettingInJapanese() {
   NewConnectionForm form = MakeNewConnectionForm({"COM1"}, 1);
-  CNewConnectionDlg dialog(form);
+  PortSettingDialog dialog(form);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("ポート設定"));
   QCOMPARE(dialog.modelList()->itemText(0), QStringLiteral("QN-T350シリーズ"));
   QCOMPARE(dialog.modelList()->itemText(1), QStringLiteral("その他モバイルプリンタ"));

@@ -17,7 +17,7 @@
 #include "app/logo_list.h"
 #include "app/logo_station_control.h"
 #include "app/logos_panel.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/terminal_view.h"
 #include "imaging/load_command.h"
 #include "imaging/logo_loader.h"

@@ -31,7 +31,7 @@
 #include "app/logo_list.h"
 #include "app/logo_station_control.h"
 #include "app/logos_panel.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/terminal_view.h"
 #include "imaging/download_image.h"
 #include "support/app_fixture.h"
@@ -82,7 +82,7 @@ struct Window {
   }
   ~Window() { app.reset(); }
 
-  CMainFrame& frame() const { return app->frame(); }
+  MainWindow& frame() const { return app->frame(); }
   TerminalView& view() const { return app->view(); }
   LogosPanel& panel() const { return app->logosPanel(); }
   StationControl& station() const { return *view().station(); }

@@ -16,7 +16,7 @@
 #include "app/logo_list.h"
 #include "app/logo_station_control.h"
 #include "app/logos_panel.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/terminal_view.h"
 #include "imaging/dot_image.h"
 #include "imaging/load_command.h"
@@ -71,7 +71,7 @@ struct Road {
   }
   ~Road() { app.reset(); }  // the window goes first: it closes the line and joins its threads
 
-  CMainFrame& frame() const { return app->frame(); }
+  MainWindow& frame() const { return app->frame(); }
   LogosPanel& panel() const { return app->logosPanel(); }
   std::string log() const { return app->view().LogBytes(); }
   void Trigger(CommandId id) {

@@ -9,8 +9,8 @@
 
 #include "app/application.h"
 #include "app/logo_station_control.h"
-#include "app/main_frame.h"
-#include "app/setting_dlg.h"
+#include "app/main_window.h"
+#include "app/serial_settings_dialog.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/settings_store.h"
@@ -159,7 +159,7 @@ void StationWindowTest::serialPortSettingWhileConnectedSavesAndApplies() {
   QTRY_VERIFY(!w.log().empty());
   bool portListGreyed = false;
   w.questions.serialSetting = [&](SerialSettingForm& form) {
-    CSettingDlg dialog(form);
+    SerialSettingsDialog dialog(form);
     dialog.show();
     portListGreyed = !dialog.portList()->isEnabled();
     dialog.baudList()->setCurrentIndex(0);  // 9600
@@ -183,7 +183,7 @@ void StationWindowTest::serialPortSettingWithoutPortStaysOpen() {
   StationWindow w(false);
   QStringList reported;
   w.questions.serialSetting = [&](SerialSettingForm& form) {
-    CSettingDlg dialog(form);
+    SerialSettingsDialog dialog(form);
     dialog.SetErrorReporter([&](const QString& text) { reported.append(text); });
     dialog.show();
     dialog.portList()->setCurrentIndex(-1);

@@ -24,7 +24,7 @@
 #include "app/logo_list.h"
 #include "app/logo_view_dlg.h"
 #include "app/logos_panel.h"
-#include "app/new_connection_dlg.h"
+#include "app/port_setting_dialog.h"
 #include "app/terminal_view.h"
 #include "config/dialog_forms.h"
 #include "config/paper_settings.h"
@@ -55,7 +55,7 @@ struct FirstStart {
     app.app->UpdateCommandStates();
     QApplication::processEvents();  // the layouts settle
   }
-  CMainFrame& frame() const { return app.frame(); }
+  MainWindow& frame() const { return app.frame(); }
   LogosPanel& panel() const { return app.app->logosPanel(); }
 
   ScopedConfigHome home;
@@ -185,7 +185,7 @@ void WindowFitTest::actualSizeViewCentresASmallLogo() {
 
 void WindowFitTest::portSettingLinesUpItsLabels() {
   NewConnectionForm form = MakeNewConnectionForm({"COM1", "COM3"}, 1);
-  CNewConnectionDlg dialog(form);
+  PortSettingDialog dialog(form);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   const QLabel* port = nullptr;

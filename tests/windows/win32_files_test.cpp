@@ -13,12 +13,14 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/win32_text.h"
+#include "support/failure_text.h"
 #include "support/image_fixtures.h"
 
 namespace lorvane {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::FailureOf;
 using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
@@ -84,7 +86,7 @@ TEST(Win32OutputFile, ANewFileAppearsOnlyWhenComplete) {
     ASSERT_TRUE(out.isOpen()) << out.error();
     ASSERT_TRUE(out.Write(AsBytes("logo")));
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_EQ(out.Commit(), std::nullopt);
+    ASSERT_EQ(FailureOf(out.Commit()), std::nullopt);
   }
   EXPECT_EQ(ReadBytes(path), Bytes(AsBytes("logo").begin(), AsBytes("logo").end()));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"new.pcx"});  // no temporary file left
@@ -103,7 +105,7 @@ TEST(Win32OutputFile, AReplacedFileKeepsItsOldBytesUntilTheCommit) {
   }
   EXPECT_EQ(ReadBytes(path).size(), 9u);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.pcx"});
-  ASSERT_EQ(WriteFileWhole(path, AsBytes("new")), std::nullopt);
+  ASSERT_EQ(FailureOf(WriteFileWhole(path, AsBytes("new"))), std::nullopt);
   EXPECT_EQ(ReadBytes(path), Bytes(AsBytes("new").begin(), AsBytes("new").end()));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.pcx"});
 }
@@ -113,7 +115,7 @@ TEST(Win32OutputFile, AFileOfSeveralNamesIsWrittenThroughSoEveryNameSeesIt) {
   const std::string first = dir.Path("first.bin"), second = dir.Path("second.bin");
   WriteBytes(first, AsBytes("a longer old content"));
   ASSERT_TRUE(::CreateHardLinkW(WideFromUtf8(second).c_str(), WideFromUtf8(first).c_str(), nullptr));
-  ASSERT_EQ(WriteFileWhole(first, AsBytes("image")), std::nullopt);
+  ASSERT_EQ(FailureOf(WriteFileWhole(first, AsBytes("image"))), std::nullopt);
   EXPECT_EQ(ReadBytes(second), Bytes(AsBytes("image").begin(), AsBytes("image").end()));
 }
 
@@ -138,7 +140,7 @@ TEST(Win32OutputFile, AReadOnlyFileIsRefusedAndLeftAlone) {
   const std::string path = dir.Path("kept.pcx");
   WriteBytes(path, AsBytes("kept"));
   ASSERT_TRUE(::SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY));
-  const auto failure = WriteFileWhole(path, AsBytes("new"));
+  const auto failure = FailureOf(WriteFileWhole(path, AsBytes("new")));
   ::SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);  // ScratchDir removes it
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(*failure, "cannot write " + path + ": Permission denied");
@@ -154,18 +156,19 @@ TEST(Win32OutputFile, AnOutputThatIsOneOfTheInputsIsFoundThroughAnyName) {
   WriteBytes(other, AsBytes("BM"));
   ASSERT_TRUE(::CreateHardLinkW(WideFromUtf8(alias).c_str(), WideFromUtf8(input).c_str(), nullptr));
   const std::vector<std::string> inputs{other, input};
-  EXPECT_EQ(RefuseInputAsOutput(alias, inputs),
+  EXPECT_EQ(FailureOf(RefuseInputAsOutput(alias, inputs)),
             "cannot write " + alias + ": it is the input file " + input);
-  EXPECT_EQ(RefuseInputAsOutput(input, inputs),
+  EXPECT_EQ(FailureOf(RefuseInputAsOutput(input, inputs)),
             "cannot write " + input + ": it is the input file " + input);
-  EXPECT_EQ(RefuseInputAsOutput(dir.Path("new.pcx"), inputs), std::nullopt);  // not there yet
-  EXPECT_EQ(RefuseInputAsOutput(other, std::vector<std::string>{input}), std::nullopt);
+  EXPECT_EQ(FailureOf(RefuseInputAsOutput(dir.Path("new.pcx"), inputs)),
+            std::nullopt);  // not there yet
+  EXPECT_EQ(FailureOf(RefuseInputAsOutput(other, std::vector<std::string>{input})), std::nullopt);
 }
 
 TEST(Win32OutputFile, ADeviceIsWrittenInPlaceAndAMissingFolderIsRefused) {
-  EXPECT_EQ(WriteFileWhole("NUL", AsBytes("dropped")), std::nullopt);
+  EXPECT_EQ(FailureOf(WriteFileWhole("NUL", AsBytes("dropped"))), std::nullopt);
   ScratchDir dir;
-  const auto failure = WriteFileWhole(dir.Path("nowhere\\x.pcx"), AsBytes("x"));
+  const auto failure = FailureOf(WriteFileWhole(dir.Path("nowhere\\x.pcx"), AsBytes("x")));
   ASSERT_TRUE(failure.has_value());
   EXPECT_NE(failure->find("No such file or directory"), std::string::npos) << *failure;
 }

@@ -15,6 +15,7 @@
 #include "config/paper_settings.h"
 #include "config/settings_store.h"
 #include "files/win32_text.h"
+#include "support/failure_text.h"
 
 namespace lorvane {
 namespace {
@@ -132,8 +133,8 @@ TEST_F(RegistrySettingsTest, ASaveWritesAllTwentyTwoValuesAsDwords) {
   s.portNumber = 3;
   s.baudRate = 115200;
   s.flowControl = kFlowRtsCts;
-  std::string error;
-  ASSERT_TRUE(SaveConnectionSettings(s, &error)) << error;
+  const auto saved = SaveConnectionSettings(s);
+  ASSERT_TRUE(saved.ok()) << testing_support::FailureOf(saved).value_or("");
 
   const auto serial = ValuesOf(kSerialSubkey);
   const auto option = ValuesOf(kOptionSubkey);
@@ -164,8 +165,8 @@ TEST_F(RegistrySettingsTest, TheLogoWorkbenchValuesLiveBesideTheTerminalOptions)
 }
 
 TEST_F(RegistrySettingsTest, OnlyOurSubkeysAreWritten) {
-  EXPECT_EQ(WriteSettingValue("Software\\Elsewhere", "PORT", 3), 0);
-  EXPECT_EQ(WriteSettingValue(kSerialSubkey, "", 3), 0);
+  EXPECT_FALSE(WriteSettingValue("Software\\Elsewhere", "PORT", 3));
+  EXPECT_FALSE(WriteSettingValue(kSerialSubkey, "", 3));
   EXPECT_EQ(ReadSettingValue("Software\\Elsewhere", "PORT", 7), 7u);
   HKEY key{};
   EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Elsewhere", 0, KEY_READ, &key),

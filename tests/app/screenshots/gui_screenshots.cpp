@@ -24,7 +24,7 @@
 #include "app/logo_list.h"
 #include "app/logo_station_control.h"
 #include "app/logos_panel.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/status_panes.h"
 #include "app/terminal_view.h"
 #include "config/paper_settings.h"
@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
     return MakeLogoStationControl(s);
   });
   if (!app->InitInstance()) return Fail("the window did not start");
-  CMainFrame& frame = app->frame();
+  MainWindow& frame = app->frame();
   frame.move(40, 40);
   if (logos) app->logosPanel().paperList()->setCurrentIndex(1);  // 58 mm, 384 dots
   app->UpdateCommandStates();

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/main_frame.h"
+#include "app/main_window.h"
 #include "app/terminal_view.h"
 #include "support/fake_station.h"
 
@@ -17,7 +17,7 @@ namespace lorvane::app::testing {
 struct AppFixture {
   explicit AppFixture(Language language = Language::English, const QString& fileArgument = {});
 
-  CMainFrame& frame() const { return app->frame(); }
+  MainWindow& frame() const { return app->frame(); }
   TerminalView& view() const { return app->view(); }
   QAction* action(CommandId id) const { return frame().action(id); }
   std::string log() const { return view().LogBytes(); }

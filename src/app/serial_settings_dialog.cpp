@@ -1,4 +1,4 @@
-#include "app/setting_dlg.h"
+#include "app/serial_settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,11 +35,11 @@ QLabel* RightLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 QString NoPortSelectedText() {
-  return QCoreApplication::translate("lorvane::app::CSettingDlg",
+  return QCoreApplication::translate("lorvane::app::SerialSettingsDialog",
                                      "No serial port is selected. Choose a port from the list.");
 }
 
-CSettingDlg::CSettingDlg(SerialSettingForm& form, QWidget* parent)
+SerialSettingsDialog::SerialSettingsDialog(SerialSettingForm& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       form_(form),
       report_([this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); }) {
@@ -48,7 +48,7 @@ CSettingDlg::CSettingDlg(SerialSettingForm& form, QWidget* parent)
   ShowForm();
 }
 
-void CSettingDlg::BuildWidgets() {
+void SerialSettingsDialog::BuildWidgets() {
   auto* group = new QGroupBox(tr("&COM Options:"), this);
   port_ = new QComboBox(group);
   baud_ = new QComboBox(group);
@@ -75,8 +75,8 @@ void CSettingDlg::BuildWidgets() {
   ok_ = new QPushButton(tr("OK"), this);
   ok_->setDefault(true);
   cancel_ = new QPushButton(tr("Cancel"), this);
-  connect(ok_, &QPushButton::clicked, this, &CSettingDlg::accept);
-  connect(cancel_, &QPushButton::clicked, this, &CSettingDlg::reject);
+  connect(ok_, &QPushButton::clicked, this, &SerialSettingsDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &SerialSettingsDialog::reject);
 
   // The buttons sit to the right, in the lower half, as in the classic layout.
   auto* buttons = new QVBoxLayout;
@@ -89,7 +89,7 @@ void CSettingDlg::BuildWidgets() {
   layout->addLayout(buttons, 1);
 }
 
-void CSettingDlg::ShowForm() {
+void SerialSettingsDialog::ShowForm() {
   for (const std::string& item : form_.portItems) port_->addItem(QString::fromStdString(item));
   port_->setCurrentIndex(form_.portIndex);
   port_->setEnabled(form_.portListEnabled);
@@ -102,7 +102,7 @@ void CSettingDlg::ShowForm() {
   xonXoff_->setChecked(form_.xonXoff);
 }
 
-void CSettingDlg::accept() {
+void SerialSettingsDialog::accept() {
   SerialSettingForm edited = form_;
   edited.portIndex = port_->currentIndex();
   edited.baudIndex = baud_->currentIndex();

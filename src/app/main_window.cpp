@@ -1,4 +1,4 @@
-#include "app/main_frame.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -39,7 +39,7 @@ QIcon AppIcon() {
 
 }  // namespace
 
-CMainFrame::CMainFrame(Language language, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(Language language, QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(ProductTitle());
   setWindowIcon(AppIcon());
   resize(670, 450);
@@ -50,13 +50,13 @@ CMainFrame::CMainFrame(Language language, QWidget* parent) : QMainWindow(parent)
   BuildToolBar(language);
 }
 
-QAction* CMainFrame::action(CommandId id) const {
+QAction* MainWindow::action(CommandId id) const {
   const auto it = actions_.find(id);
   Q_ASSERT(it != actions_.end());
   return it->second;
 }
 
-QAction* CMainFrame::MakeAction(CommandId id, const QString& text) {
+QAction* MainWindow::MakeAction(CommandId id, const QString& text) {
   auto* a = new QAction(text, this);
   a->setStatusTip(CommandPrompt(id));
   a->setData(static_cast<int>(id));
@@ -64,7 +64,7 @@ QAction* CMainFrame::MakeAction(CommandId id, const QString& text) {
   return a;
 }
 
-void CMainFrame::BuildActions() {
+void MainWindow::BuildActions() {
   // A label after the tab is only a label: the shortcut table below binds the keys.
   MakeAction(CommandId::NewConnection, tr("&New Connection..."));
   MakeAction(CommandId::Connect, tr("&Connect\tCtrl+C"));
@@ -104,7 +104,7 @@ void CMainFrame::BuildActions() {
   }
 }
 
-void CMainFrame::BuildMenus() {
+void MainWindow::BuildMenus() {
   struct Item {
     CommandId id;
     bool separatorBefore;
@@ -144,7 +144,7 @@ void CMainFrame::BuildMenus() {
   }
 }
 
-std::vector<int> CMainFrame::ToolbarLayout(Language language) {
+std::vector<int> MainWindow::ToolbarLayout(Language language) {
   auto id = [](CommandId c) { return static_cast<int>(c); };
   std::vector<int> layout = {id(CommandId::LoadImage),
                              kSeparator,
@@ -166,7 +166,7 @@ std::vector<int> CMainFrame::ToolbarLayout(Language language) {
   return layout;
 }
 
-void CMainFrame::BuildToolBar(Language language) {
+void MainWindow::BuildToolBar(Language language) {
   toolBar_ = addToolBar(tr("Toolbar"));
   toolBar_->setObjectName(QStringLiteral("toolbar128"));
   toolBar_->setIconSize(QSize(kToolbarImageSize, kToolbarImageSize));
@@ -195,7 +195,7 @@ void CMainFrame::BuildToolBar(Language language) {
   connect(toggleStatus, &QAction::toggled, panes_, &QStatusBar::setVisible);
 }
 
-void CMainFrame::AttachLogosPanel(QDockWidget* panel, const LogosPanelState& state) {
+void MainWindow::AttachLogosPanel(QDockWidget* panel, const LogosPanelState& state) {
   logosPanel_ = panel;
   addDockWidget(static_cast<Qt::DockWidgetArea>(state.side), panel);
   panel->setVisible(state.shown);
@@ -217,7 +217,7 @@ void CMainFrame::AttachLogosPanel(QDockWidget* panel, const LogosPanelState& sta
 }
 
 // Undo and Redo of the logo list head the Edit menu while the panel is shown.
-void CMainFrame::ShowWorkbenchItems(bool shown) {
+void MainWindow::ShowWorkbenchItems(bool shown) {
   QMenu* edit = menus_[1];
   QAction* undo = action(CommandId::Undo);
   const bool inMenu = edit->actions().contains(undo);
@@ -237,7 +237,7 @@ void CMainFrame::ShowWorkbenchItems(bool shown) {
   }
 }
 
-void CMainFrame::ShowUndoNames(const QString& undo, const QString& redo) {
+void MainWindow::ShowUndoNames(const QString& undo, const QString& redo) {
   const auto show = [this](CommandId id, const QString& text) {
     if (action(id)->text() != text) action(id)->setText(text);
   };
@@ -245,22 +245,22 @@ void CMainFrame::ShowUndoNames(const QString& undo, const QString& redo) {
   show(CommandId::Redo, redo.isEmpty() ? tr("&Redo\tCtrl+Y") : tr("&Redo %1\tCtrl+Y").arg(redo));
 }
 
-void CMainFrame::SetLogRoom(int width) {
+void MainWindow::SetLogRoom(int width) {
   logRoom_ = width;
   KeepLogRoom();
 }
 
-int CMainFrame::SeparatorWidth() const {
+int MainWindow::SeparatorWidth() const {
   return style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
 }
 
-bool CMainFrame::PanelBesideLog() const {
+bool MainWindow::PanelBesideLog() const {
   if (logosPanel_ == nullptr || logosPanel_->isHidden() || logosPanel_->isFloating()) return false;
   const Qt::DockWidgetArea side = dockWidgetArea(logosPanel_);
   return side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea;
 }
 
-int CMainFrame::FittingWidth() const {
+int MainWindow::FittingWidth() const {
   if (!PanelBesideLog()) return width();
   const int wanted = logRoom_ + SeparatorWidth() + logosPanel_->sizeHint().width();
   const QScreen* on = screen();
@@ -271,7 +271,7 @@ int CMainFrame::FittingWidth() const {
 
 // Wider when the panel needs it, never narrower; a window that would then run off the
 // screen moves back onto it.
-void CMainFrame::GrowForPanel() {
+void MainWindow::GrowForPanel() {
   if (!PanelBesideLog() || isMaximized() || isFullScreen()) return;
   const int wanted = FittingWidth();
   if (wanted <= width()) return;
@@ -287,7 +287,7 @@ void CMainFrame::GrowForPanel() {
 
 // The panel may take what the window has beyond the log's room, and never less than it
 // needs itself: in a narrower window the log gives way.
-void CMainFrame::KeepLogRoom() {
+void MainWindow::KeepLogRoom() {
   if (logosPanel_ == nullptr) return;
   if (!PanelBesideLog() || logRoom_ == 0) {
     logosPanel_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -297,12 +297,12 @@ void CMainFrame::KeepLogRoom() {
   logosPanel_->setMaximumWidth(std::max(logosPanel_->minimumSizeHint().width(), room));
 }
 
-void CMainFrame::resizeEvent(QResizeEvent* e) {
+void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   KeepLogRoom();
 }
 
-LogosPanelState CMainFrame::logosPanelState() const {
+LogosPanelState MainWindow::logosPanelState() const {
   LogosPanelState state;
   if (logosPanel_ == nullptr) return state;
   state.shown = action(CommandId::ToggleLogosPanel)->isChecked();
@@ -310,7 +310,7 @@ LogosPanelState CMainFrame::logosPanelState() const {
   return state;
 }
 
-bool CMainFrame::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::StatusTip) {
     panes_->ShowPrompt(static_cast<QStatusTipEvent*>(e)->tip());
     return true;

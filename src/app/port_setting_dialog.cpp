@@ -1,4 +1,4 @@
-#include "app/new_connection_dlg.h"
+#include "app/port_setting_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/core_texts.h"
-#include "app/setting_dlg.h"
+#include "app/serial_settings_dialog.h"
 
 namespace lorvane::app {
 
@@ -30,7 +30,7 @@ int ChosenIndex(const QComboBox* list) {
 
 }  // namespace
 
-CNewConnectionDlg::CNewConnectionDlg(NewConnectionForm& form, QWidget* parent)
+PortSettingDialog::PortSettingDialog(NewConnectionForm& form, QWidget* parent)
     : QDialog(parent),
       form_(form),
       report_([this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); }) {
@@ -60,8 +60,8 @@ CNewConnectionDlg::CNewConnectionDlg(NewConnectionForm& form, QWidget* parent)
   ok_ = new QPushButton(tr("OK"), this);
   ok_->setDefault(true);
   cancel_ = new QPushButton(tr("Cancel"), this);
-  connect(ok_, &QPushButton::clicked, this, &CNewConnectionDlg::accept);
-  connect(cancel_, &QPushButton::clicked, this, &CNewConnectionDlg::reject);
+  connect(ok_, &QPushButton::clicked, this, &PortSettingDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &PortSettingDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ok_);
@@ -72,7 +72,7 @@ CNewConnectionDlg::CNewConnectionDlg(NewConnectionForm& form, QWidget* parent)
   layout->addLayout(buttons);
 }
 
-void CNewConnectionDlg::accept() {
+void PortSettingDialog::accept() {
   NewConnectionForm edited = form_;
   edited.portIndex = ChosenIndex(port_);
   edited.modelIndex = ChosenIndex(model_);

@@ -15,11 +15,11 @@ class QPushButton;
 
 namespace lorvane::app {
 
-class CNewConnectionDlg : public QDialog {
+class PortSettingDialog : public QDialog {
   Q_OBJECT
  public:
   // `form` must outlive the dialog; it changes only on an accepted OK.
-  explicit CNewConnectionDlg(NewConnectionForm& form, QWidget* parent = nullptr);
+  explicit PortSettingDialog(NewConnectionForm& form, QWidget* parent = nullptr);
 
   void accept() override;
 

@@ -8,10 +8,10 @@ class QProgressBar;
 
 namespace lorvane::app {
 
-class CDownProgressDlg : public QDialog {
+class DownloadProgressDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit CDownProgressDlg(QWidget* parent = nullptr);
+  explicit DownloadProgressDialog(QWidget* parent = nullptr);
 
   void SetPosition(int percent);
   QProgressBar* bar() const { return bar_; }

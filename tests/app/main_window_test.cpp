@@ -1,4 +1,4 @@
-// The main frame over a stand-in station: start-up order, menus, toolbar, the enabling of
+// The main window over a stand-in station: start-up order, menus, toolbar, the enabling of
 // every item, the shortcut table, the status panes and the bar toggles.
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,7 @@ void Hover(QWidget* widget, bool enter) {
 
 }  // namespace
 
-class MainFrameTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void startUpShowsThePortDialogBeforeTheFrame();
@@ -73,7 +73,7 @@ class MainFrameTest : public QObject {
   void closingNeverAsks();
 };
 
-void MainFrameTest::startUpShowsThePortDialogBeforeTheFrame() {
+void MainWindowTest::startUpShowsThePortDialogBeforeTheFrame() {
   AppFixture f;
   QVERIFY(f.started);
   QCOMPARE(f.station->calls, std::vector<std::string>{"NewConnection"});
@@ -84,7 +84,7 @@ void MainFrameTest::startUpShowsThePortDialogBeforeTheFrame() {
   QCOMPARE(f.frame().panes().paneText(0), QStringLiteral("Ready"));
 }
 
-void MainFrameTest::menusHoldEveryItemInOrder() {
+void MainWindowTest::menusHoldEveryItemInOrder() {
   AppFixture f;
   const QList<QAction*> titles = f.frame().menuBar()->actions();
   QStringList titleTexts;
@@ -107,7 +107,7 @@ void MainFrameTest::menusHoldEveryItemInOrder() {
   }
 }
 
-void MainFrameTest::toolbarButtonsInOrder_data() {
+void MainWindowTest::toolbarButtonsInOrder_data() {
   QTest::addColumn<int>("language");
   QTest::addColumn<QList<int>>("order");
   const QList<int> head = {32775, 0, 32776, 32777, 0, 32779, 32784, 0, 32802, 0};
@@ -117,7 +117,7 @@ void MainFrameTest::toolbarButtonsInOrder_data() {
                             << head + QList<int>{32783, 32793, 32789, 32771};
 }
 
-void MainFrameTest::toolbarButtonsInOrder() {
+void MainWindowTest::toolbarButtonsInOrder() {
   QFETCH(int, language);
   QFETCH(QList<int>, order);
   AppFixture f{static_cast<Language>(language)};
@@ -146,7 +146,7 @@ bool ToolTipShownAfterAsking(QWidget* widget) {
   return shown;
 }
 
-void MainFrameTest::toolbarButtonsShowNoToolTip() {
+void MainWindowTest::toolbarButtonsShowNoToolTip() {
   AppFixture f;
   // A plain button with a tooltip shows it, so the check below can tell.
   QToolButton plain(&f.frame());
@@ -159,7 +159,7 @@ void MainFrameTest::toolbarButtonsShowNoToolTip() {
   }
 }
 
-void MainFrameTest::logoCommandsFollowTheStationFlags_data() {
+void MainWindowTest::logoCommandsFollowTheStationFlags_data() {
   QTest::addColumn<QList<int>>("flags");  // connect, disconnect, load, download, serial, test print
   QTest::newRow("port closed") << QList<int>{1, 0, 1, 1, 1, 0};
   QTest::newRow("port open") << QList<int>{0, 1, 1, 1, 1, 0};
@@ -167,7 +167,7 @@ void MainFrameTest::logoCommandsFollowTheStationFlags_data() {
   QTest::newRow("download running") << QList<int>{0, 1, 0, 0, 0, 0};
 }
 
-void MainFrameTest::logoCommandsFollowTheStationFlags() {
+void MainWindowTest::logoCommandsFollowTheStationFlags() {
   QFETCH(QList<int>, flags);
   AppFixture f;
   f.station->enablesValue.Set({uint32_t(flags[0]), uint32_t(flags[1]), uint32_t(flags[2]),
@@ -190,7 +190,7 @@ void MainFrameTest::logoCommandsFollowTheStationFlags() {
   }
 }
 
-void MainFrameTest::editItemsFollowSelectionAndClipboard() {
+void MainWindowTest::editItemsFollowSelectionAndClipboard() {
   AppFixture f;
   f.view().AppendProgramChars("abc");
   QGuiApplication::clipboard()->clear();
@@ -206,7 +206,7 @@ void MainFrameTest::editItemsFollowSelectionAndClipboard() {
   QVERIFY(f.action(CommandId::Paste)->isEnabled());
 }
 
-void MainFrameTest::commandsReachTheStation() {
+void MainWindowTest::commandsReachTheStation() {
   AppFixture f;
   f.station->enablesValue.Set({1, 1, 1, 1, 1, 1});
   f.app->UpdateCommandStates();
@@ -221,7 +221,7 @@ void MainFrameTest::commandsReachTheStation() {
                                      "SerialPortSetting", "NewConnection", "LogoTestPrint"}));
 }
 
-void MainFrameTest::shortcuts_data() {
+void MainWindowTest::shortcuts_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
   QTest::addColumn<QString>("effect");
@@ -245,7 +245,7 @@ void MainFrameTest::shortcuts_data() {
   QTest::newRow("Shift+F6 does nothing") << int(Qt::Key_F6) << shift << "nothing";
 }
 
-void MainFrameTest::shortcuts() {
+void MainWindowTest::shortcuts() {
   QFETCH(int, key);
   QFETCH(Qt::KeyboardModifiers, modifiers);
   QFETCH(QString, effect);
@@ -299,7 +299,7 @@ void MainFrameTest::shortcuts() {
   if (effect != "clear") QVERIFY(f.station->calls.empty());          // Ctrl+C never connects
 }
 
-void MainFrameTest::greyedShortcutIsNeitherRunNorTyped() {
+void MainWindowTest::greyedShortcutIsNeitherRunNorTyped() {
   AppFixture f;
   f.Activate();
   f.view().AppendProgramChars("abc");
@@ -312,7 +312,7 @@ void MainFrameTest::greyedShortcutIsNeitherRunNorTyped() {
   QCOMPARE(f.log(), std::string("abc"));
 }
 
-void MainFrameTest::promptsInTheMessagePane() {
+void MainWindowTest::promptsInTheMessagePane() {
   AppFixture f;
   StatusPanes& panes = f.frame().panes();
   QWidget* connect = f.frame().toolBar()->widgetForAction(f.action(CommandId::Connect));
@@ -340,7 +340,7 @@ void MainFrameTest::promptsInTheMessagePane() {
   QTRY_COMPARE(panes.paneText(0), QStringLiteral("Ready"));
 }
 
-void MainFrameTest::statusRequestLeavesOtherPanes() {
+void MainWindowTest::statusRequestLeavesOtherPanes() {
   AppFixture f;
   GuiFrontEnd& host = f.view().frontEnd();
   host.SetStatusPaneText(0, "zero");
@@ -357,7 +357,7 @@ void MainFrameTest::statusRequestLeavesOtherPanes() {
   QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
 }
 
-void MainFrameTest::paneTextsFitAtTheDefaultSize_data() {
+void MainWindowTest::paneTextsFitAtTheDefaultSize_data() {
   QTest::addColumn<QString>("pane0");
   QTest::addColumn<QString>("pane1");
   QTest::addColumn<QString>("pane2");
@@ -372,7 +372,7 @@ void MainFrameTest::paneTextsFitAtTheDefaultSize_data() {
                                << "";
 }
 
-void MainFrameTest::paneTextsFitAtTheDefaultSize() {
+void MainWindowTest::paneTextsFitAtTheDefaultSize() {
   QFETCH(QString, pane0);
   QFETCH(QString, pane1);
   QFETCH(QString, pane2);
@@ -382,7 +382,7 @@ void MainFrameTest::paneTextsFitAtTheDefaultSize() {
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
 }
 
-void MainFrameTest::lockIndicatorsLightWithTheirKeys_data() {
+void MainWindowTest::lockIndicatorsLightWithTheirKeys_data() {
   QTest::addColumn<bool>("known");
   QTest::addColumn<bool>("caps");
   QTest::addColumn<bool>("num");
@@ -395,7 +395,7 @@ void MainFrameTest::lockIndicatorsLightWithTheirKeys_data() {
                                   << QList<bool>{false, true, true};
 }
 
-void MainFrameTest::lockIndicatorsLightWithTheirKeys() {
+void MainWindowTest::lockIndicatorsLightWithTheirKeys() {
   QFETCH(bool, known);
   QFETCH(bool, caps);
   QFETCH(bool, num);
@@ -409,7 +409,7 @@ void MainFrameTest::lockIndicatorsLightWithTheirKeys() {
   QCOMPARE(shown, lit);
 }
 
-void MainFrameTest::lockIndicatorsStayGreyedWhereThePlatformTellsNothing() {
+void MainWindowTest::lockIndicatorsStayGreyedWhereThePlatformTellsNothing() {
   QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
   QCOMPARE(ReadLockKeys().has_value(), false);
   AppFixture f;
@@ -417,7 +417,7 @@ void MainFrameTest::lockIndicatorsStayGreyedWhereThePlatformTellsNothing() {
   for (const QLabel* label : f.frame().panes().indicators()) QVERIFY(!label->isEnabled());
 }
 
-void MainFrameTest::barsToggleWithTheirCheckMarks() {
+void MainWindowTest::barsToggleWithTheirCheckMarks() {
   AppFixture f;
   QAction* toolbar = f.action(CommandId::ToggleToolbar);
   QAction* status = f.action(CommandId::ToggleStatusBar);
@@ -434,7 +434,7 @@ void MainFrameTest::barsToggleWithTheirCheckMarks() {
   QVERIFY(f.frame().statusBar()->isVisible() && status->isChecked());
 }
 
-void MainFrameTest::clearScreenEmptiesAndReconnects() {
+void MainWindowTest::clearScreenEmptiesAndReconnects() {
   AppFixture f;
   f.view().AppendProgramChars("old text\n");
   f.station->calls.clear();
@@ -444,7 +444,7 @@ void MainFrameTest::clearScreenEmptiesAndReconnects() {
   QCOMPARE(f.frame().windowTitle(), QStringLiteral("Lorvane"));
 }
 
-void MainFrameTest::closingNeverAsks() {
+void MainWindowTest::closingNeverAsks() {
   AppFixture f;
   f.station->settingsValue.localEcho = 1;
   f.Activate();
@@ -457,5 +457,5 @@ void MainFrameTest::closingNeverAsks() {
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-QTEST_MAIN(MainFrameTest)
-#include "main_frame_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

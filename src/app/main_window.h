@@ -1,5 +1,5 @@
 #pragma once
-// The main frame: a 670 x 450 window titled with the product's name, with the menu bar, the
+// The main window: 670 x 450, titled with the product's name, with the menu bar, the
 // toolbar of 30 x 30 buttons, the status bar and a place for the Logos panel. It owns one
 // action per command; the menus, the toolbar and the shortcut table share them. Commands
 // are wired by the application (application.h); the frame itself only shows and hides its
@@ -28,10 +28,10 @@ namespace lorvane::app {
 
 class StatusPanes;
 
-class CMainFrame : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(Language language, QWidget* parent = nullptr);
+  explicit MainWindow(Language language, QWidget* parent = nullptr);
 
   // The action of a command; every command of the window has one.
   QAction* action(CommandId id) const;

@@ -16,11 +16,11 @@ class QPushButton;
 
 namespace lorvane::app {
 
-class CSettingDlg : public QDialog {
+class SerialSettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // `form` must outlive the dialog; it changes only on an accepted OK.
-  explicit CSettingDlg(SerialSettingForm& form, QWidget* parent = nullptr);
+  explicit SerialSettingsDialog(SerialSettingForm& form, QWidget* parent = nullptr);
 
   // OK: takes the choices when a port is selected; otherwise reports and stays open.
   void accept() override;

@@ -1,4 +1,4 @@
-#include "app/down_progress_dlg.h"
+#include "app/download_progress_dialog.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -7,7 +7,7 @@
 
 namespace lorvane::app {
 
-CDownProgressDlg::CDownProgressDlg(QWidget* parent) : QDialog(parent) {
+DownloadProgressDialog::DownloadProgressDialog(QWidget* parent) : QDialog(parent) {
   // The same caption in both languages.
   setWindowTitle(QStringLiteral("Downloading..."));
   setModal(false);
@@ -20,7 +20,7 @@ CDownProgressDlg::CDownProgressDlg(QWidget* parent) : QDialog(parent) {
   resize(440, 60);
 }
 
-void CDownProgressDlg::SetPosition(int percent) {
+void DownloadProgressDialog::SetPosition(int percent) {
   bar_->setValue(std::clamp(percent, 0, 100));
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// A file function's result as the tests compare it: nothing when it was done, else the
+// reason it gives.
+
+#include <optional>
+#include <string>
+
+#include "files/result.h"
+
+namespace lorvane::testing_support {
+
+inline std::optional<std::string> FailureOf(const Result<Done, std::string>& result) {
+  if (result.ok()) return std::nullopt;
+  return result.error();
+}
+
+}  // namespace lorvane::testing_support
