@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # Build, test and run Lorvane on Debian 12.
 #
 #   ./run.sh demo     download the sample logos to the emulated printer and print them

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Logo files for the download benchmarks: one-bit PCX files of busy dots whose sizes are
 // known to the byte, so a benchmark fills exactly the blocks it means to.

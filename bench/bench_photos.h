@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Photographs for the load benchmarks: JPEG files of 3000 x 1864 pixels, the largest
 // picture the decoders take, of quality 90 like a camera's, each a scene of its own (soft

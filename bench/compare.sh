@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # lorvane-cli convert beside other ways to make a dithered one-bit picture of the same
 # 3000 x 1864 photograph, as a JPEG and as a PNG, run in turns, several rounds:
 #   ours        lorvane-cli convert IN.jpg OUT.pcx

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // A download of the whole 4,456,448-byte image (60 logos in 1088 blocks) to the emulated
 // printer over a pseudo-terminal, through the logo station and its real response timers:
 // unthrottled (what the program itself can push), and with the emulator taking bytes at the

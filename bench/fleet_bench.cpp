@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // One command storing the same logos in eight printers at once, beside the same command
 // with one printer: 204,800 bytes of logos (10 logos of 5 blocks) to emulated printers that
 // take bytes at the pace of a 115200 bit/s line, all of them in one emulator process.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The logo converter on a 3000 × 1864 picture of 24 bits and of 8 (a 128-colour table, as a
 // JPEG file gives it), and JPEG and PNG decoding plus conversion of the same picture (the
 // largest a decoder takes), with and without fitting it to 576 dots (80 mm paper) first.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Loading sixty photographs of 3000 x 1864 pixels (bench_photos.h):
 //   BM_PackAreaFills     lorvane-cli pack of the sixty at their own size: a few fill the
 //                        area and the rest are refused for room, as a user who forgot --width

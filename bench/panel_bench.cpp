@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The Logos panel of the real window (offscreen) over the real station, holding 60 logos
 // 576 dots wide that fill the download area: the user-interface thread's time for one
 // Move Down (the station packs and lists again, the panel follows, the window repaints),

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # Every benchmark, against a Release build: bench/run_all.sh BUILD_DIR
 # (with LORVANE_WINDOWS_BUILD, WINEPREFIX and LORVANE_WINE_PORTS set, as ./run.sh bench does,
 # also lorvane-cli.exe under Wine beside it)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Starting the programs a benchmark drives: the emulator and the command-line tool, each
 // with its standard output and error in files of their own.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The main of the benchmarks that run the real window: a QApplication, offscreen unless
 // the environment names a platform, around Google Benchmark's own run.
 

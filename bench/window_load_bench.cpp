@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The window loading sixty photographs of 3000 x 1864 pixels dropped on it, with the Logos
 // panel shown and the pictures fitted to 58 mm paper (384 dots), on the offscreen platform:
 //   longest_gap_ms  the longest the window's event loop went without turning while the load

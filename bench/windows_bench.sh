@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # lorvane-cli.exe under Wine beside the Linux build of the same sources, in the same run:
 #   convert    the 3000 x 1864 photograph (the stand-in of compare.sh) to its logo, several
 #              rounds in turns; the median wall time of each and their ratio, with Wine's own

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the POSIX thread model, which
 # std::thread needs). Programs are linked statically, so an .exe needs no DLL beside it, and
 # they run here under Wine: CMake's emulator lets ctest and test discovery start them.

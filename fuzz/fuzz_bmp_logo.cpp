@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Bitmap reader, fit and logo converter over arbitrary file bytes: every file is either
 // refused or becomes a PCX logo that fits its buffer and says the picture's size; a picture
 // wider than the paper is also fitted, as --width does, and then always makes a logo.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // JPEG decoder (and the converter after it) over arbitrary file bytes, read through the
 // same byte source as a file: as blue-green-red rows, and as a logo takes it (indices,
 // reduced and fitted to a paper).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The load command's acceptance path over arbitrary bytes in a file named *.pcx (or, by
 // the first byte, *.bmp), chosen twice in one run: whatever the bytes, the download image
 // must end consistent with what was accepted. JPEG files have their own target.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // PNG reader (and the fit, the converter and the render after it) over arbitrary file bytes,
 // read through a memory stream exactly as from a file: every file is either refused or
 // becomes a picture whose rows are all there, and then a logo whose dots can be drawn.

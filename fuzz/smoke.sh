@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # A few seconds of each fuzz target over its seed corpus (the regression inputs included).
 # New inputs go to a scratch folder, never into the committed corpus. Then each input under
 # large/TARGET runs once through its target: pictures above a megapixel, which cost as much

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The Debian package that `cpack` makes in a build folder: lorvane_<version>_amd64.deb.
 # A native package (its version has no Debian revision): the project packages itself from
 # its own tree, so packaging/changelog is the package's one changelog.

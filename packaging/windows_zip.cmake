@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The Windows zip that `cpack` makes in a Windows build folder:
 # lorvane-windows-<version>.zip, one folder holding lorvane-cli.exe (linked statically, so no
 # DLL goes with it), the README and the licence.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The main job: start the emulated printer, store the sample logos in it with lorvane-cli
 # download, print them, and name the PNG files of the printed logos. Then the preview of the
 # transparent PNG sample, checked against the logo the printer printed of it. Nothing is

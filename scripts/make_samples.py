@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 """Makes the sample images in samples/: one small colour picture, drawn here, saved as
 bitmaps of 1, 4, 8, 16 and 24 bits, as a JPEG (through cjpeg), as a one-bit PCX logo, and
 as a PNG with transparency (the mark opaque over a background that fades out).

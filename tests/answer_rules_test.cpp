@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The receive thread's rules for a burst, without a port: what is shown and what a handshake
 // answer changes.
 

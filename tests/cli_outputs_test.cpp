@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli's output files as a user meets them: a job never writes over one of its
 // own inputs, a file that is read-only to the user is refused as cp refuses it, and paths
 // in the messages stay on their line.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The bytes of the logo protocol, against worked examples written out by hand.
 
 #include "protocol/command_bytes.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli convert, run as a program: the logo the load command makes, and refusals
 // that leave no output file behind.
 #include <gtest/gtest.h>

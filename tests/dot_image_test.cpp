@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // A logo's dots: read back from its PCX file as the printer reads it, rendered one pixel a
 // dot, written as a one-bit PNG file that shows exactly those dots, and its size in words.
 #include "imaging/dot_image.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The download run's state machine, driven tick by tick, with a recording port and front end.
 // The printer's answers are given the way the receive thread reports them: through the
 // handshake flags (and, for a '.', by stopping timer 3).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // End to end, in real time: lorvane-cli download and test-print on several ports at once,
 // against emulated printers over pseudo-terminals. Each emulator confirms its own download
 // and prints its own PNG files; the command's summary must name how each port ended.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Stopping a job on several ports: Ctrl+C asks every port's job to stop where it stands, and
 // a second Ctrl+C ends the program at once, even while a job cannot stop. Run in a child
 // process, since the program is meant to end.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The summary of a job on several ports: how each run's end is named, and the table.
 
 #include "cli/fleet_summary.h"

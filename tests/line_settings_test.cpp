@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The connection settings as termios settings, checked on the structure (a pseudo-terminal
 // keeps 8 data bits without parity whatever it is told, so a device cannot show these).
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Loading many files at once: logos made on worker threads and taken in the files' order
 // give the listing, the messages and the download image of a load of one file after
 // another, whichever thread finishes first; a picture whose header shows that its logo

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The image's checksum taken eight bytes at a time is the one of its definition, a byte at
 // a time: the XOR of the bytes at even offsets, then of those at odd offsets, for every
 // length (whole words and a tail of each size) and for busy and for sparse bytes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Packing kept logos again gives what a load of the same files in the same order gives, byte
 // for byte and line for line; a paper width marks wider logos and fits pictures at load.
 #include "imaging/logo_packer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #include "imaging/logo_slots.h"
 
 #include <gtest/gtest.h>

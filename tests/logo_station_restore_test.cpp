@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The station puts back a list of logos it held before (the window's undo and redo): the
 // download image, its checksum and the listing are those of that list again, also after a
 // load that was cancelled at once; refused, with nothing changed, while a download reads the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The logo station: its command handlers and their enabling transitions, and whole runs over
 // a real pseudo-terminal with the real port session and receive thread, the test playing the
 // printer on the far end. Timer ticks are delivered by the test.

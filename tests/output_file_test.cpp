@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The output writer over every kind of path it may meet: new and existing files, symbolic
 // links, files of several names, FIFOs, devices and folders; and a run stopped half-way.
 #include "files/output_file.h"

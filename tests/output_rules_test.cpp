@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The output writer's rules on their own: which road each kind of target takes, and the
 // temporary file's name.
 #include "files/output_rules.h"

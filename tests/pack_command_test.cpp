@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli pack, run as a program: the listing on standard output, refusals on
 // standard error, the download image in IMAGE.bin.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The logo workbench's settings in the settings file: "not set" by default, what a stored
 // entry loads as, a save that touches nothing else, and the window's paper choice.
 

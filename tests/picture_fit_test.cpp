@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Fitting pictures to the paper: a wider picture comes out exactly as wide as the paper with
 // its height in proportion, of every depth and file type; a narrower one gives the very
 // logo it gave unfitted; a one-bit PCX logo is never scaled.

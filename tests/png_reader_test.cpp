@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The PNG reader: every form of PNG gives exactly the picture (and so the logo) that a
 // 24-bit bitmap of the same pixels gives; transparency is laid on white; broken and
 // hostile files are refused with the reason, through the load command's road.

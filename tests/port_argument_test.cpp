@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The PORT argument of the printer commands, and what it does to a port session.
 
 #include "cli/port_argument.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The output of a job on several ports: each port's text goes out in whole lines led by its
 // name, lines of different ports never mix, and the progress board on a terminal is taken
 // away before any other text.

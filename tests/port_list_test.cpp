@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The port list over a made-up /sys/class/tty and /dev/serial/by-id, so that what this
 // machine has plugged in never matters.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The port session end to end over real pseudo-terminals: the test plays the printer on the
 // far end while the session opens the terminal side as it would a serial device.
 

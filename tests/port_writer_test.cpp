@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The blocking write on a pseudo-terminal, with DSR output flow played by the test (a
 // pseudo-terminal has no modem lines of its own).
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli ports, run as a program.
 
 #include <gtest/gtest.h>

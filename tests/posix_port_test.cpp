@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The termios port helpers on pseudo-terminals, and the line-error flags from the driver's
 // counters.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli preview, and --width on convert and pack, run as programs: the PNG file shows
 // exactly the logo's dots, the size line, fitting to a width, the warning for a wider PCX
 // logo, options on either side of the files, and refusals that leave no file behind.

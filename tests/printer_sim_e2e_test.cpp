@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // End to end, in real time: lorvane-cli download and test-print against lorvane-printer-sim
 // over a pseudo-terminal. The emulator confirms what arrived (checksum, logos, print
 // requests) and its PNG files must show exactly the logos that were sent.

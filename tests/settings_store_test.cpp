@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The settings file: defaults, what a stored entry loads as, what a save writes, and that a
 // save never leaves a broken file.
 

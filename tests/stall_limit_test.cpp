@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The --stall-limit option of the commands that talk to a printer: one row per value.
 
 #include "cli/stall_limit.h"

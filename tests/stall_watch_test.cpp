@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The stall watch on a clock the test holds: one row per case.
 
 #include "serial/stall_watch.h"

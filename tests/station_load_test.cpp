@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The logo station's loads as the window runs them: started by a command that returns at
 // once, the logos taken on the owner's thread as the workers make them. While a load runs,
 // loading() is true, the logos held stay as they were and nothing else may use the image;

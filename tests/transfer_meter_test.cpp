@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The progress line of a transfer on a terminal, on a clock the test holds.
 
 #include "cli/transfer_meter.h"

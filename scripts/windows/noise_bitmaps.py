@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 """Busy pictures for the Windows tests and benchmark: 576 x 400 bitmaps of 24-bit noise, whose
 logos are about 29 KB each (more than a pseudo-terminal holds unread, a few together).
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The libraries lorvane-cli.exe links, built for 64-bit Windows from Debian's own source
 # packages (libjpeg-turbo and libpng, with Debian's patches applied) plus Debian's mingw zlib.
 # Only the static libraries are built (no programs, tests, documents or DLLs) and copied with

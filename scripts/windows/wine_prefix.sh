@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # A Wine prefix for the Windows tests, made without a display or a question:
 #
 #   scripts/windows/wine_prefix.sh PREFIX PORTS_DIR

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The application: builds the frame, the terminal view with its station, the Logos panel
 // and the document, runs the start-up sequence, and wires every command of the frame to its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The program's own pictures, drawn with QPainter: the toolbar button images (30 x 30) and
 // the application icon. The toolbar and the window draw them at start; the build draws the

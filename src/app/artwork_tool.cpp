@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-artwork: writes the application icon as PNG files, one per size, for installing.
 //   lorvane-artwork OUTDIR SIZE...
 #include <QDir>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Children that end with the window: on Unix the child is tied to this process before it
 // runs (child_ties_unix.cpp, through the core's EndWhenParentEnds); elsewhere Qt gives no

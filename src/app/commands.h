@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The window's commands: their numbers, menu texts, status-bar prompts and the keyboard
 // shortcuts. The menus, the toolbar and the shortcut table are built from these tables, so

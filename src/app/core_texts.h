@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Texts that come from the core in English (message boxes, the print prompt, list texts)
 // and that the window shows in the user's language when it has a translation for them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The window's pictures of a logo's dots. The core renders the dots (imaging/dot_image.h);
 // these only turn them into Qt images: black dots on white paper, one pixel a dot; the

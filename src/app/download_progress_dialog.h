@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The progress window of a transfer: a bar from 0 to 100. It is modeless; the window shows
 // it on the worker's behalf before the first write and removes it after the print prompt.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The emulated printer beside the window: lorvane-printer-sim started as a child process,
 // its pseudo-terminal put first in the port list (as COM1, through LORVANE_SERIALCOMM), and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Image files dropped on the window. A drag that carries local files is taken over the
 // parts of the window this filter watches (the frame, the log, the Logos panel) while

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The window's side of the core's front-end interfaces: terminal text, status panes, the two
 // response timers, the progress window and every modal question. Calls from the receive

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The logos as the window keeps them: one shared record per logo, alive as long as a row of
 // the Logos panel or a step of the undo history holds it. The station hands its logos out

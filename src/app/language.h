@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Which language the window speaks: Japanese when the user's locale says so (LC_ALL, then
 // LC_MESSAGES, then LANG, the first that is set, starting with "ja"), English otherwise;

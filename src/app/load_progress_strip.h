@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The strip the Logos panel shows while a load runs: "Loading 12 of 60: name", a bar of the
 // files done, and Cancel, which ends the load as the dialog's Cancel would. It shows what it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The keyboard's lock keys as the platform tells them, for the CAP, NUM and SCRL indicators.
 // One implementation per platform, chosen by the build: lock_keys_x11.cpp follows the X

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Lock keys on a build without X11: the platform tells nothing.
 #include "app/lock_keys.h"
 

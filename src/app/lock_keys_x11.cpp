@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Lock keys on X11: the keyboard's named indicators, as XKB keeps them on the X server. The
 // watcher asks the server to report changes of the indicators (XkbIndicatorStateNotify) and
 // reads them from the events Qt receives on its own connection.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The document: the terminal log as a file. Open puts a file's bytes into the log; Save
 // writes the log's bytes unchanged. The document remembers the file of the last Open or

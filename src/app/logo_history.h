@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Undo and Redo over the logo list and the paper width. Every change the station's logos go
 // through (a load, dropped or added files, a removal, a move) becomes one step, and so does

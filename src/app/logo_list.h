@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The rows of the Logos panel, one logo a row. A row is an item that holds its kept logo
 // (kept_logos.h) and lives as long as the logo stays in the list: ShowLogos follows the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #include "app/logo_station_control.h"
 
 #include "protocol/logo_station.h"

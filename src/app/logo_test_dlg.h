@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The Logo Test Print dialog: a list of the logo numbers 0 to 59, entry 0 selected, whatever
 // the number of logos stored; the open list shows 15 of them and scrolls. OK gives the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A logo seen dot for dot: at 1:1 one screen pixel is one dot (on a high-density screen
 // too), and it zooms in by whole steps, so every dot stays a sharp square. Zoom In, Zoom Out

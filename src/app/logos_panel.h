@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The Logos panel, a dock beside the log: every loaded logo in order with its thumbnail (the
 // dots it will print), index, file name, size in dots and millimetres, blocks, and a mark

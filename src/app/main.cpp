@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane: the desktop program. Parses the command line, picks the language, installs the
 // translations and runs the application.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The main window: 670 x 450, titled with the product's name, with the menu bar, the
 // toolbar of 30 x 30 buttons, the status bar and a place for the Logos panel. It owns one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #include "app/port_setting_dialog.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The Port Setting dialog: a port from the ports present and a printer model, shown from a
 // NewConnectionForm. OK writes the choice back into the form; OK without a port shows an

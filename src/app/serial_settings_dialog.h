@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The Serial Port Setting dialog: port, baud rate, data bits, parity, stop bits and the
 // three flow-control boxes, shown from a SerialSettingForm. OK writes the choices back into

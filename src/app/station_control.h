@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the window asks of the program's run-time state: the command bodies, the typed-key
 // path, the terminal options and the command-enable flags. In the program this is the

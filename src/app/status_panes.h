@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The status bar: three text panes, then the CAP, NUM and SCRL key indicators. Pane 0 is
 // also the message pane: it shows "Ready" when idle and the prompt of the menu item or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The terminal view: the log the operator reads and, while the port is open, a simple
 // serial terminal. Program text is appended at the end of the log, always; keys typed here

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Draws the Logos panel's thumbnail column: the row's logo at the list's thumbnail size,
 // dot for dot (LogoList::ThumbnailAt), on the row's background, and asks for a row tall

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Which bytes a key press types in the terminal. Keys that make characters type them in the
 // code page of the log (Enter is 13, Backspace 8, Ctrl+D is 4); cursor and editing keys,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The command-line tool's stand-in for a window's event loop. The thread that builds it plays
 // the user-interface thread: it runs the ticks of the response timers and the calls that

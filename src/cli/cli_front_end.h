@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The command-line tool's front end: terminal text goes to standard output as the log
 // would show it (carriage returns dropped, status panes not shown), message boxes go to

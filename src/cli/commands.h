@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The commands of lorvane-cli. Each takes the arguments after its name and returns the
 // exit status: 0 done, 1 the job failed or an input was refused, 2 wrong usage.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the command-line tool asks of the system it runs on: its arguments as UTF-8, whether
 // a stream is a terminal and how wide, and the process set up before any command runs. One

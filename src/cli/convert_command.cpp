@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli convert IMAGE OUT.pcx [--width DOTS]: one image file to the logo the load
 // command makes.
 #include <cstdio>

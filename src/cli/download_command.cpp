@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli download PORT... FILE... [--model qn-t350|other] [--print|--no-print]
 // [--width DOTS]: load the files, connect, run the download and answer the print prompt, as
 // the window does; with several ports, on all of them at once (fleet_commands.h).

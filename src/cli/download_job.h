@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The part of `download` that one port does with logos already loaded: connect, run the
 // download with the station's timers driven from the caller's event loop, answer the print

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // `download` and `test-print` on several ports at once: the logos are loaded and packed once,
 // then every port runs its own job (see fleet_run.h), each log line led by its port, and a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The one output of a job on several ports at once. Every line names its port ("[COM3] ...")
 // and goes out whole under one lock, so the lines of different ports never mix inside a

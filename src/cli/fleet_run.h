@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // One job on several ports at once, in one process. Every port gets a thread of its own,
 // and on it its own event loop (its response timers tick there), its own front end and its

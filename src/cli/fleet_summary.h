@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What a job on several ports reports at its end: one row a port with how its job ended,
 // the logos it stored, the bytes it sent and the seconds it took. Pure text; the console

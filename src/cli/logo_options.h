@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the commands that make logos share: the --width DOTS option of convert, preview, pack
 // and download (every picture wider than DOTS is scaled down to DOTS wide before it becomes a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli: the jobs of the desktop program without a window.
 
 #include <cstdio>

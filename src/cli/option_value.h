@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Options that take a value, written either "--name VALUE" or "--name=VALUE", as every
 // command of lorvane-cli accepts them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The command-line tool's output files (convert's OUT.pcx, preview's OUT.png, pack's
 // IMAGE.bin) go through the core's one output writer: complete or not there, links

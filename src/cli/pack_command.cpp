@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli pack [-o IMAGE.bin] [--width DOTS] FILE...: the load command over the files,
 // in order, their logos made on as many threads as the machine has cores.
 #include <cstdio>

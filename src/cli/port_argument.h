@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The PORT arguments of the commands that talk to a printer: "COMn", a port of the port list,
 // or "--device PATH" (also "--device=PATH"), a tty device opened directly. Several may stand

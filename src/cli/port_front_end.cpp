@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #include "cli/port_front_end.h"
 
 #include "cli/cli_front_end.h"

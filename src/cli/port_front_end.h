@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The front end of one port in a job on several ports: the terminal text of its station goes
 // to the shared console one whole line at a time, each line led by the port's name in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli ports: the port list, one "COMn  device" a line, in number order.
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli preview IMAGE OUT.png [--width DOTS]: the logo that IMAGE gives, as a PNG file
 // of its dots, and its size.
 #include <cstdio>

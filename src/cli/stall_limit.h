@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // --stall-limit SECONDS, on the commands that talk to a printer: a write that moves no byte
 // for SECONDS ends as a failed write, so a printer that stops reading cannot hold the

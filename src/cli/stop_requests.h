@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Requests to stop, taken in while a job on several ports runs instead of ending the program:
 // SIGINT and SIGTERM on POSIX systems (posix_stop_requests.cpp, read from a signalfd), Ctrl+C,

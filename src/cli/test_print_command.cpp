@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-cli test-print PORT... N: print stored logo N with one print packet, on every port.
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The progress line of a transfer on a terminal: bytes sent of the total, the rate so far and
 // the time left at that rate. It is redrawn at most a few times a second, so a fast transfer

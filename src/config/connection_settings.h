@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The values that survive between runs: serial line settings, terminal options, and the
 // printer-set group that nothing edits but that is saved with the rest.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the two port dialogs show and what their OK does, without any widget: the window
 // draws a form, the tests fill one in. The Serial Port Setting dialog edits every line

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The logo workbench's settings, kept in the settings file's [OPTION] section beside the
 // terminal options: the paper's printable width in dots, whether pictures are fitted to it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The port list on POSIX systems: the tty devices of /sys/class/tty, numbered in a file
 // beside the settings file (port_list.h says how).
 

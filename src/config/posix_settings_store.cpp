@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The settings store on POSIX systems: the per-user INI file that settings_store.h describes.
 
 #include "config/settings_store.h"

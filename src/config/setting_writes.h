@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The one write of the settings store that each platform provides (posix_settings_store.cpp:
 // the INI file; win32_settings_store.cpp: the registry), beside ReadSettingValue. The

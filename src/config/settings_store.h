@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The per-user store that keeps the connection settings between runs: three subkeys (SERIAL,
 // OPTION, PRINTER SET) of 32-bit values with fixed names.

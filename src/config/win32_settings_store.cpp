@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The settings store on Windows: the registry, under HKEY_CURRENT_USER and the subkey paths
 // of settings_store.h, every value a REG_DWORD, so that settings another program stored there
 // read as they are. A key is created when it is first opened.

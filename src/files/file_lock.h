@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // An advisory lock on a small file that the program reads, changes and saves whole (the
 // port-number file), so that two programs doing that at once take turns and neither loses

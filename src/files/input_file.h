@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Files the program reads (image files, the settings file, the port-number file), opened so
 // that only a regular file is ever read. A FIFO, a device, a socket or a folder given in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // What every platform's input files share: reading exactly, bytes in memory, a small file
 // read whole.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // What every platform's output writer shares: committing once, the form of its messages, and
 // a whole file in one call.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Writing an output file (a logo, a download image, a saved log) so that it is complete or
 // not there, and so that nothing the path leads to comes to harm:

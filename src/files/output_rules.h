@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The rules of the output writer, apart from the system calls that find the facts and carry
 // them out: which road a path takes (replaced by a complete new file, written in place, or

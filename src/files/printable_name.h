@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // How a file name (or any path) appears in the program's lines and messages: control
 // characters escaped, so a name can never break or colour a line of the log, a listing or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A child process that must not outlive the program that started it (the window's emulated
 // printer). On Linux the child asks the kernel for a signal when its parent goes

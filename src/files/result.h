@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What a core function that can fail with a reason returns: its value, or the error that
 // says why there is none. Files and settings fail with the message itself, a std::string

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Removal of a named temporary file when SIGINT or SIGTERM stops the program while the file
 // exists (on Windows: Ctrl+C, Ctrl+Break or the console closing, win32_temporary_cleanup.cpp). While a guard is armed, either signal first removes the file and then takes the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Input files on Windows: the same promises as on POSIX systems (input_file.h), with the
 // Win32 calls. A folder or the name of a device is refused before anything is opened; the
 // open file must be a disk file, read at offsets without moving a shared position.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Output files on Windows: complete or not there, as output_file.h promises, with the Win32
 // calls and the roads of output_rules.h. The file the path finally names (links followed) is
 //   a disk file with one name    replaced: a temporary file beside it is written, flushed

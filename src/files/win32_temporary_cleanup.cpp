@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // On Windows, Ctrl+C, Ctrl+Break and the console closing reach a program as console control
 // events, on a thread of their own. While a guard is armed its handler removes the file
 // (opened so that others may delete it) and passes the event on, so the program still ends

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Text at the edge of the Win32 calls: the program keeps UTF-8 strings, Windows takes and
 // gives UTF-16, and reports errors as codes whose text FormatMessage knows. Windows only.

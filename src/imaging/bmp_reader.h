@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The bitmap reader: reads an uncompressed, bottom-up Windows bitmap file into memory and
 // exposes its header, colour table and pixel rows to the logo converter. It interprets

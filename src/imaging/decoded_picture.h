@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A picture decoded into the form of a 24-bit bitmap, as the JPEG and PNG readers and the
 // fit step hand it to the logo converter, and the size limit both readers apply before they

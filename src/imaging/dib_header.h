@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A decoded picture's header, as the bitmap reader and the JPEG decoder hand it to the
 // logo converter: the fields of a 40-byte bitmap info header that conversion uses, and the

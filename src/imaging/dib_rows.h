@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The pixel rows of a decoded picture expanded to blue-green-red, three bytes a pixel: one
 // rule per bit depth that the logo converter takes. The converter and the fit step share

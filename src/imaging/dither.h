@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // ErrorDiffusion: reduces rows of blue-green-red pixels to pure black and white by error
 // diffusion, after a fixed gamma correction that lightens dark and middle tones.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A logo as the dots it prints: one pixel a dot, black dots on white paper. One function
 // renders it from a logo's raster; the emulated printer's printed PNG files, the command

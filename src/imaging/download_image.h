@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The download image: the logos of the last load command, packed on 4096-byte block
 // boundaries, with the length, checksum and mode byte that the store header announces.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the image conversion functions return: a value, or an error that carries the text
 // the user sees. Core code never shows anything; the load command turns an error into a

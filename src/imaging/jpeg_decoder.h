@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The JPEG decoder: decodes a JPEG file with libjpeg into the form of a 24-bit bitmap, so
 // the logo converter takes it like any other picture. Colour pictures go through libjpeg's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The Load Image file command: the operator chooses image files one at a time; each
 // becomes a one-bit PCX logo, packed on a block boundary into the download image, and is

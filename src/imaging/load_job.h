@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A load run that goes on while its owner's event loop does. The files come from a list
 // (dropped on the window, added from the Logos panel, given on the command line) or one at

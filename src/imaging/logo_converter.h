@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The logo converter: turns a decoded picture (a DibHeader and its bottom-up pixel rows,
 // from the bitmap reader or the JPEG decoder) into a one-bit PCX logo of the same width

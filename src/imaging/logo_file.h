@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // One chosen file to one logo: a one-bit PCX file is taken byte for byte; a BMP, JPEG or
 // PNG file is decoded, fitted to the paper when asked, and converted into a PCX logo. The

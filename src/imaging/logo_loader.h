@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Making the logos of many files at once: the files are decoded, fitted and dithered on
 // worker threads, and their logos are handed out strictly in the order the files were

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Packing logos into the download image: each on a block boundary after the one before,
 // listed in the log as it goes in, and the finishing steps (last index, length, checksum,

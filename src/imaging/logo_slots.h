@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Logo slots and the listing: where each accepted logo goes in the download image, the
 // lines that list it, and the checksum over the packed image.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The PCX logo reader: a logo's raster back from its PCX file, as the printer reads it.
 // The emulated printer, the command line's preview and the window's thumbnails all read

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The PCX logo writer: a 128-byte header for one plane of one bit per pixel, then the
 // raster rows in PCX run-length code. Rows are encoded one by one; a run never crosses

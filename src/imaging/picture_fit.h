@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Fitting a picture to the paper: a picture wider than the paper is scaled down to exactly
 // the paper's width, its height in proportion (rounded, at least one row), before the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The size a JPEG or PNG file declares for its picture, read from its first bytes without
 // decoding anything: the width and height of the JPEG frame header, or of the PNG image

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The PNG reader: decodes a PNG file with libpng into the form of a 24-bit bitmap, so the
 // logo converter takes it like any other picture. Every colour type and bit depth is read,

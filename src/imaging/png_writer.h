@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A logo's dots as a PNG file: one-bit grey, 0 a black dot and 1 white paper. The emulated
 // printer's printed logos and the command line's preview are both written here, so the two

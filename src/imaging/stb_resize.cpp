@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // libstb's resizer, compiled here from Debian's libstb-dev header rather than taken from its
 // shared library: that build keeps the library's assertions in its inner loops, where they
 // take about a third of the instructions of a fit. Nothing else differs; every call goes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Every byte the program puts on the line to store logos in the printer and print them,
 // and the answer bytes it listens for. Pure functions: they build byte arrays from numbers

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The run-time state that the terminal view owns, and the bodies of its commands: the port
 // session, the download image, the download run and the command-enable flags. The desktop

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the receive thread makes of one burst of bytes from the printer: what to show in the
 // log and, during a handshake, what the answer terminators mean. Pure rules: the caller reads

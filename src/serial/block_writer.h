@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The one way bytes go to the printer. A write blocks until its bytes are out (or the write
 // failed), so the caller is paced by the line. Failures are shown in the log as "<CE-%u>", or,

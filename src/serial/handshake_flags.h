@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What the download run (user-interface thread) and the receive thread share about a
 // handshake with the printer. Every flag is an atomic word holding 0 or 1. Beginning a wait

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // How the connection settings become the termios settings of a tty (write_timeout.h has the
 // write time-out they imply). Pure functions: nothing here touches a device.

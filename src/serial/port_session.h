@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The one serial connection of the program: opening, configuring and closing the port
 // (termios underneath), the receive thread that shows what the printer sends and applies

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The blocking write of a block to an open port: it hands every byte to the driver, waiting
 // in poll() while the driver's queue is full, then waits until the queue has gone out on the

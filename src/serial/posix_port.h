@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The termios side of the port: opening a tty for this program alone, setting its line,
 // its modem lines and its queues, and the driver's error counters. Where a driver lacks a

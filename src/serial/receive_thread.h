@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The receive thread of an open port. It sleeps in the link's read (serial_link.h) until the
 // port has bytes or is closing; each time the port has bytes it reads everything waiting (at most 2048 bytes:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // One open serial device: the platform's side of the port session. posix_port.cpp builds it
 // on termios, poll() and an eventfd; win32_port.cpp on CreateFile("\\.\COMn"), the DCB,

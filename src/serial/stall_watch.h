@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Tells a transfer that has stopped from one that is only slow: it has stalled once no byte
 // has moved for the limit. The writer asks it how long it may still wait and tells it each

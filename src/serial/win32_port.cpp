@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The serial link on Windows: "\\.\COMn" opened for this program alone and overlapped, the
 // line in a DCB, the time-outs in COMMTIMEOUTS, every wait beside one manual-reset event that
 // Wake() sets and nothing resets, so closing the port ends a wait at once.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Paces reading to a serial line's speed: at BAUD bit/s with ten bits a byte (start, eight
 // data, stop), byte k of a burst cannot have arrived before k byte-times after the first.

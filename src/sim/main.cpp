@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-printer-sim: emulated logo printers on pseudo-terminals, one by default.
 
 #include <sys/signalfd.h>

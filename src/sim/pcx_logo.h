@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The printer's view of stored logo data: one-bit PCX files packed on 4096-byte block
 // boundaries. A logo's size is not stored anywhere; it is where its run-length rows end,

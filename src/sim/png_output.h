@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Printed logos as PNG files. The dots and the PNG file come from the core (the same render
 // and writer as the command line's preview), so a printed logo is byte for byte the preview

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The emulated printer's side of the logo protocol, without any I/O: bytes from the line go
 // in, and out come the answers to send back, the logos to print and the lines for the log.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The printer's end of a pseudo-terminal. The program under test opens the other end, the
 // device path, as it would open a serial port. The line is set raw once, so nothing is

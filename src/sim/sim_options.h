@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The command line of lorvane-printer-sim: what to answer, where to put the printed logos,
 // and the faults to play on request.

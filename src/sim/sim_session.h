@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // One run of the emulated printer: reads the line (at a serial line's pace when asked),
 // feeds the printer state, writes its answers, renders what it prints, and stops on a

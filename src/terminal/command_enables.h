@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Which logo commands are enabled. The user-interface thread, the receive thread and the
 // download worker all write these flags, so each is an atomic word holding 0 or 1; the front

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Code page 932 (Shift_JIS as Windows writes it), one double-byte character at a time: the
 // system's own tables on each platform (iconv in posix_cp932.cpp, the Windows code page in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The services the core asks of whatever front end shows it: the desktop window, the
 // command-line tool, or a test. Each is a small interface; a front end usually implements

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The terminal log keeps bytes; the window shows them as text. This unit turns the log's
 // bytes into the text shown (UTF-16) and that text back into the same bytes, in the code

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Code page 932 through iconv, between it and UTF-32.
 
 #include <iconv.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // How text reaches the terminal log: the posting rules that every part of the program and
 // every thread goes through. Bell, backspace and carriage return bytes are dropped, so a

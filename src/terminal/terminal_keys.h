@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // What a character does to the terminal log. Every character the view handles is either
 // program text (it came through the posting rules) or a key the user typed; the terminal

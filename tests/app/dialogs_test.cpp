@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The dialogs driven directly: what they show from their forms, their OK logic, and what
 // OK writes back. No dialog runs modally here.
 #include <QAbstractItemView>

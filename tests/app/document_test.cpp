@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Open, Save and Print of the terminal log, and a file given at start-up. None of them asks
 // to save; a file that cannot be taken leaves the log as it was.
 #include <QDir>

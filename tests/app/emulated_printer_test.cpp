@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The whole road in the window against the emulated printer: the emulator started beside
 // the window and first in the port list, connect, load the sample logos, download, answer
 // the print prompt, test-print one logo; and the emulator stopped at the end.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The language choice, and the windows in Japanese: the program's own translation and Qt's
 // for its standard buttons, both loaded the way the program loads them.
 #include <QCheckBox>

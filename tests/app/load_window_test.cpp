@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Loading in the real window over the real station: pictures are made into logos off the
 // window's thread while the window goes on; the Logos panel shows "Loading 3 of 12: name"
 // with a bar and Cancel; dropped files and Add pictures… add to the logos held; Load Image

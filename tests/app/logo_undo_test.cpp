@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Undo and Redo of the logo list in the real window over the real station (the port left
 // closed): each change (a removal, a move, a drop, a load, a load cancelled at once, the
 // paper width) taken back with Ctrl+Z gives back the very download image, checksum and

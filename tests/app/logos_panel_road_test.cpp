@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The Logos panel over the real station, down to the emulated printer: logos removed with the
 // button, dragged to another place and moved with the keys, and image files dropped on the
 // log, each time packed and listed again as a load of the same files in the new order; the

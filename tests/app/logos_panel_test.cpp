@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The Logos panel over a stand-in station: what each row shows, the thumbnail as the logo's
 // dots, the mark of a logo wider than the paper, the paper choice, the buttons, keys and
 // drags that ask the station to remove and move logos, files dropped on the window, the

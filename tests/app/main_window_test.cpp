@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The main window over a stand-in station: start-up order, menus, toolbar, the enabling of
 // every item, the shortcut table, the status panes and the bar toggles.
 #include <QAction>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The Logos panel's rows as a view of the station's logos, over a stand-in station: rows
 // follow a move or a removal by moving or deleting their items (a row keeps its item and
 // the thumbnail it rendered), a change of the paper width touches only the marks,

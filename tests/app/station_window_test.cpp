@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The window over the real logo station and a pseudo-terminal for a printer: the enabling
 // of the commands in each state, typed keys reaching the line, and what the port dialogs
 // save. The station's questions are answered by the test, the settings dialog is driven.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The terminal view: what typed keys send and show under each terminal option, program text,
 // the Enter rule, paste, input-method text, the log's size limit and the threads' paths.
 #include <QClipboard>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // A window that fits what it shows, on a screen of a common laptop's size (1366 x 768):
 // with the Logos panel open at the first start, the window is wide enough for the log's
 // listing (62 columns on one line) beside the panel, and stays on the screen; the panel's

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # Checks the bash completion of lorvane-cli: sources it in a fresh bash with
 # bash-completion, calls its function as bash would at each kind of place on a command
 # line, and compares what it offers with what belongs there.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The Debian package as a user gets it. Builds it with cpack in BUILD_DIR and holds it to
 # lintian (no error, no warning), to a simulated `apt-get install` (its dependencies exist)
 # and to the desktop-file and AppStream validators; then unpacks it into a temporary root

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The programs as the Debian package installs them, run from ROOT (the package unpacked):
 # their versions, a conversion, a download to the installed emulated printer, the window
 # finding its installed Japanese translation; the installed manual pages and completion

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # Checks each program's manual page against the program itself, so that a new command or
 # option shows up here until the page documents it:
 #  - the page renders without a warning;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A piece of a test run in a child process: for what must end the process (a signal, a
 // kill) or what would otherwise block the test for good (an open that waits on a FIFO).

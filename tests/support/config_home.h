@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A fresh, empty settings folder for one test: XDG_CONFIG_HOME points at a new temporary
 // folder (and LORVANE_SERIALCOMM is cleared) while the object lives; both come back after.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The failure hook of the shared test helpers, for GoogleTest programs.
 
 #include <gtest/gtest.h>

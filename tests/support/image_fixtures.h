@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Pictures for the image tests: bitmap files built field by field (so a test can break any
 // one field), JPEG files written with libjpeg, a scratch folder, and a PCX reader that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #include "support/load_fixtures.h"
 
 #include "support/protocol_fakes.h"

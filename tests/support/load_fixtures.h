@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The reference every test of a load compares with: the same files chosen one after another
 // in the Load Image file dialog, then Cancel, and everything that load leaves behind.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Odd things to find at a path, made in a test: a FIFO with a reader that collects what is
 // written into it, a device node, a symbolic link, and the file type and mode a path has.

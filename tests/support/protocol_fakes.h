@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Stand-ins for a front end and a port, for driving the download run and the logo station
 // without a window: they record what the core asked for, thread-safely, since the download

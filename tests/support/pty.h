@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A pseudo-terminal pair for tests of the serial link: the code under test opens
 // devicePath() (the terminal side) as it would open a serial device, and the test plays the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A small disk of its own for a test that must fill one: a tmpfs mounted in a child
 // process's own mount namespace, so only that child sees it and nothing else fills up.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A program started by a test (the emulator, lorvane-cli), running beside it, its standard
 // output and error going to files the test reads while it runs. Killed if still running

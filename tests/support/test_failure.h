@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // How a shared test helper reports that the test's surroundings could not be set up (no
 // pseudo-terminal, no temporary folder). The helpers are used by GoogleTest and Qt Test

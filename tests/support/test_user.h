@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // An ordinary user for the cases that root would pass by its rights alone (a file that is
 // read-only to its user, a folder the user may not write, someone else's file). When the

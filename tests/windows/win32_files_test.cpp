@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // Input and output files on Windows: only disk files are read, devices and folders are
 // refused without being opened, names are UTF-8, and an output file is complete or not there.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The port list on Windows: the system's SERIALCOMM map, read as it stands. The test adds its
 // own entries to the map for its run (the Wine prefix the tests run in is theirs alone) and
 // takes them out again.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The settings store on Windows: the registry key and value names that the settings of the
 // original Windows program used, read and written as REG_DWORD values. Each test starts from
 // an empty key (the Wine prefix the tests run in is theirs alone).

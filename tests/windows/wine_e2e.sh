@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # lorvane-cli.exe end to end under Wine, judged against the Linux build of the same sources:
 #
 #   tests/windows/wine_e2e.sh LINUX_BUILD WINDOWS_BUILD PORTS_DIR

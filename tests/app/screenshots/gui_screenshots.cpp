@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // lorvane-gui-screenshots: the main window after a download to the emulated printer, saved
 // as a PNG file, in English or Japanese; with "logos", the Logos panel is open from the
 // start (as the settings file keeps it), the window at the size it opens with, a paper width

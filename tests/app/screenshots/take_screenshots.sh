@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 Lorvane maintainers
 # The README's pictures: the main window after a download to the emulated printer, and the
 # same with the Logos panel open from the start, in English and in Japanese, taken under
 # Xvfb (a screen of a common laptop's size) into docs/.

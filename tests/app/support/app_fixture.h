@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The whole window (application, frame, view, document) over a FakeStation, with its file
 // and print dialogs scripted: the test sets the answers and reads what was asked.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Logos drawn dot by dot for the panel's and the undo history's tests: a one-bit PCX file
 // made by the program's own PCX writer from a function that tells which dots are black.

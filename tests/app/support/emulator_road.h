@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Scripted dialogs for the whole road through the emulated printer, which stands first in
 // the port list: the Port Setting dialog takes it with the first printer model, and the

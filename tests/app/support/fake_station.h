@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A stand-in for the window's station in tests that look at the window alone: it records
 // the commands, typed keys, dropped files and panel edits it gets, and its flags, terminal

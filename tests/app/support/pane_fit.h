@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // Whether the status panes show their texts whole: each row sets the three panes as the
 // program would, lets the bar lay itself out, and names every pane whose text is cut.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The failure hook of the shared test helpers, for Qt Test programs.
 
 #include <QTest>

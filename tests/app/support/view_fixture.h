@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // A terminal view on its own, shown at a fixed size, with a FakeStation behind it.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // The CAP, NUM and SCRL lights against a real X server (Xvfb, which xvfb-run starts for this
 // program): they follow the keyboard's lock state as the server reports each change, and
 // the window's idle tick, ten times a second, asks the server nothing at all (neither for

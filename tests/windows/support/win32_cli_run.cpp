@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 Lorvane maintainers
 // RunCliIn on Windows: lorvane-cli.exe started with CreateProcessW in the scratch folder, its
 // standard output and error caught in temporary files that go when closed, nothing on its
 // input. Of the conditions only the deadline has a form here; a test that asks for another
