@@ -6,11 +6,13 @@
 // file starts anew, each file converted before the next dialog opens; the commands that
 // would touch the image wait for the load's end.
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/gui_front_end.h"
@@ -233,9 +235,15 @@ void LoadWindowTest::cancelKeepsTheLogosTakenSoFar() {
   QVERIFY(w.started);
   QVERIFY(w.LoadTwo());
   const std::vector<std::string> dropped = w.Many(ManyFiles());
+  // The window takes the load's logos from its event loop: hold it as the load reaches the
+  // third file, so that polling cannot let it take the rest first on a busy machine.
+  QEventLoop atThird;
+  QObject::connect(&w.app->view(), &TerminalView::loadAdvanced, &atThird, [&] {
+    if (!w.station().loading() || w.station().loadProgress()->number >= 3) atThird.quit();
+  });
+  QTimer::singleShot(60000, &atThird, &QEventLoop::quit);
   QVERIFY(w.Drop(dropped));
-  QTRY_VERIFY_WITH_TIMEOUT(!w.station().loading() || w.station().loadProgress()->number >= 3,
-                           60000);
+  atThird.exec();
   QVERIFY(w.station().loading());
   const size_t taken = w.station().loadProgress()->number - 1;
   w.strip().cancelButton()->click();
