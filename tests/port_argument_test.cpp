@@ -10,6 +10,7 @@
 
 #include "serial/port_session.h"
 #include "support/config_home.h"
+#include "support/failure_text.h"
 #include "support/image_fixtures.h"
 #include "support/protocol_fakes.h"
 #include "support/pty.h"
@@ -17,6 +18,7 @@
 namespace lorvane::cli {
 namespace {
 
+using testing_support::FailureOf;
 using testing_support::ManualTimers;
 using testing_support::PseudoTerminal;
 using testing_support::RecordingHost;
@@ -35,9 +37,9 @@ class ParsePort : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParsePort, TakesComNOrADevice) {
   const ParseCase& c = GetParam();
   PortArgument port;
-  std::string error;
-  EXPECT_EQ(ParsePortArgument(c.args, port, error), c.taken);
-  EXPECT_EQ(error, c.error);
+  const Result<size_t, std::string> taken = ParsePortArgument(c.args, port);
+  EXPECT_EQ(taken.ok() ? taken.value() : 0u, c.taken);
+  EXPECT_EQ(FailureOf(taken).value_or(""), c.error);
   if (c.taken == 0) return;
   EXPECT_EQ(port.portNumber, c.portNumber);
   EXPECT_EQ(port.devicePath, c.devicePath);
@@ -82,9 +84,9 @@ class ParsePorts : public ::testing::TestWithParam<PortsCase> {};
 TEST_P(ParsePorts, TakesPortsUpToTheFirstOtherArgument) {
   const PortsCase& c = GetParam();
   std::vector<PortArgument> ports;
-  std::string error;
-  EXPECT_EQ(ParsePortArguments(c.args, ports, error), c.taken);
-  EXPECT_EQ(error, c.error);
+  const Result<size_t, std::string> taken = ParsePortArguments(c.args, ports);
+  EXPECT_EQ(taken.ok() ? taken.value() : 0u, c.taken);
+  EXPECT_EQ(FailureOf(taken).value_or(""), c.error);
   if (c.taken == 0) return;
   std::vector<std::string> names;
   for (const PortArgument& p : ports)

@@ -34,9 +34,10 @@ class PortWriterTest : public ::testing::Test {
   std::string block = std::string(100, 'k');
 
   void SetUp() override {
-    std::string error;
-    port = OpenSerialDevice(printer.devicePath(), error);
-    ASSERT_TRUE(port) << error;
+    Result<UniqueFd, std::string> opened = OpenSerialDevice(printer.devicePath());
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    port = std::move(opened.value());
+    ASSERT_TRUE(port);
     ConnectionSettings line;
     line.flowControl = kFlowDtrDsr;
     ASSERT_TRUE(ConfigureLine(port.get(), line));

@@ -10,11 +10,13 @@
 
 #include <filesystem>
 
+#include "support/failure_text.h"
 #include "support/pty.h"
 
 namespace lorvane {
 namespace {
 
+using testing_support::FailureOf;
 using testing_support::PseudoTerminal;
 
 TEST(LineErrorFlags, GivesOneBitPerCounterThatMoved) {
@@ -43,37 +45,34 @@ TEST(LineErrorFlags, GivesOneBitPerCounterThatMoved) {
 
 TEST(OpenSerialDevice, ClaimsTheDeviceForOneOpenerAndGivesItBack) {
   PseudoTerminal pty;
-  std::string error;
-  UniqueFd first = OpenSerialDevice(pty.devicePath(), error);
-  ASSERT_TRUE(first) << error;
-  UniqueFd second = OpenSerialDevice(pty.devicePath(), error);
-  EXPECT_FALSE(second);
-  EXPECT_EQ(error, pty.devicePath() + ": Device or resource busy");
-  ReleaseSerialDevice(first.get());
-  first.reset();
-  EXPECT_TRUE(OpenSerialDevice(pty.devicePath(), error)) << error;
+  Result<UniqueFd, std::string> first = OpenSerialDevice(pty.devicePath());
+  ASSERT_TRUE(first.ok() && first.value()) << FailureOf(first).value_or("");
+  EXPECT_EQ(FailureOf(OpenSerialDevice(pty.devicePath())),
+            pty.devicePath() + ": Device or resource busy");
+  ReleaseSerialDevice(first.value().get());
+  first.value().reset();
+  const Result<UniqueFd, std::string> again = OpenSerialDevice(pty.devicePath());
+  EXPECT_TRUE(again.ok() && again.value()) << FailureOf(again).value_or("");
 }
 
 TEST(OpenSerialDevice, RefusesMissingDevicesAndFilesThatAreNoTerminal) {
-  std::string error;
-  EXPECT_FALSE(OpenSerialDevice("/nonexistent/ttyQ9", error));
-  EXPECT_EQ(error, "/nonexistent/ttyQ9: No such file or directory");
+  EXPECT_EQ(FailureOf(OpenSerialDevice("/nonexistent/ttyQ9")),
+            "/nonexistent/ttyQ9: No such file or directory");
   const std::string file = (std::filesystem::temp_directory_path() / "lorvane-not-a-tty").string();
   {
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_TRUE(f);
     std::fclose(f);
   }
-  EXPECT_FALSE(OpenSerialDevice(file, error));
-  EXPECT_EQ(error, file + ": Inappropriate ioctl for device");
+  EXPECT_EQ(FailureOf(OpenSerialDevice(file)), file + ": Inappropriate ioctl for device");
   std::filesystem::remove(file);
 }
 
 TEST(PosixPort, APseudoTerminalHasNoModemLinesNorErrorCounters) {
   PseudoTerminal pty;
-  std::string error;
-  UniqueFd fd = OpenSerialDevice(pty.devicePath(), error);
-  ASSERT_TRUE(fd) << error;
+  Result<UniqueFd, std::string> opened = OpenSerialDevice(pty.devicePath());
+  ASSERT_TRUE(opened.ok() && opened.value()) << FailureOf(opened).value_or("");
+  const UniqueFd& fd = opened.value();
   EXPECT_FALSE(DsrRaised(fd.get()));
   EXPECT_FALSE(ErrorCounters(fd.get()));
   SetDtr(fd.get(), true);  // quietly nothing

@@ -11,15 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "support/failure_text.h"
+
 namespace lorvane::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::FailureOf;
+
+constexpr std::optional<OptionTaken> kRefused;
 
 struct LimitCase {
   const char* name;
   std::vector<std::string> args;
-  OptionTaken read;
+  std::optional<OptionTaken> read;  // nothing: the value is refused
   std::optional<std::chrono::milliseconds> limit;  // when taken
 };
 
@@ -29,11 +34,11 @@ TEST_P(StallLimitOption, ReadsSecondsOrRefusesTheValue) {
   const LimitCase& c = GetParam();
   size_t i = 0;
   std::chrono::milliseconds limit = kDefaultStallLimit;
-  std::string error;
-  EXPECT_EQ(ReadStallLimit(c.args, i, limit, error), c.read);
+  const Result<OptionTaken, std::string> read = ReadStallLimit(c.args, i, limit);
+  EXPECT_EQ(read.ok() ? std::optional(read.value()) : kRefused, c.read);
   EXPECT_EQ(limit, c.limit.value_or(kDefaultStallLimit)) << "unchanged unless taken";
   EXPECT_EQ(i, c.read == OptionTaken::kYes ? c.args.size() - 1 : 0u) << "on its last argument";
-  EXPECT_EQ(error.empty(), c.read != OptionTaken::kBad);
+  EXPECT_EQ(FailureOf(read).value_or("").empty(), c.read != kRefused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,13 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"none", {"--stall-limit", "0"}, OptionTaken::kYes, 0ms},
         LimitCase{"half_a_second", {"--stall-limit", "0.5"}, OptionTaken::kYes, 500ms},
         LimitCase{"under_a_millisecond", {"--stall-limit", "0.0001"}, OptionTaken::kYes, 1ms},
-        LimitCase{"negative", {"--stall-limit", "-1"}, OptionTaken::kBad, std::nullopt},
-        LimitCase{"not_a_number", {"--stall-limit", "soon"}, OptionTaken::kBad, std::nullopt},
-        LimitCase{"trailing_text", {"--stall-limit", "5s"}, OptionTaken::kBad, std::nullopt},
-        LimitCase{"beyond_any_use", {"--stall-limit", "1e9"}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"negative", {"--stall-limit", "-1"}, kRefused, std::nullopt},
+        LimitCase{"not_a_number", {"--stall-limit", "soon"}, kRefused, std::nullopt},
+        LimitCase{"trailing_text", {"--stall-limit", "5s"}, kRefused, std::nullopt},
+        LimitCase{"beyond_any_use", {"--stall-limit", "1e9"}, kRefused, std::nullopt},
         LimitCase{"joined_value", {"--stall-limit=2.5"}, OptionTaken::kYes, 2500ms},
-        LimitCase{"no_value", {"--stall-limit"}, OptionTaken::kBad, std::nullopt},
-        LimitCase{"empty_joined_value", {"--stall-limit="}, OptionTaken::kBad, std::nullopt},
+        LimitCase{"no_value", {"--stall-limit"}, kRefused, std::nullopt},
+        LimitCase{"empty_joined_value", {"--stall-limit="}, kRefused, std::nullopt},
         LimitCase{"another_option", {"--print"}, OptionTaken::kNo, std::nullopt}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
@@ -68,9 +73,7 @@ TEST(StallLimitOption, RefusalNamesTheRange) {
   for (const auto& [args, message] : cases) {
     size_t i = 0;
     std::chrono::milliseconds limit = kDefaultStallLimit;
-    std::string error;
-    EXPECT_EQ(ReadStallLimit(args, i, limit, error), OptionTaken::kBad) << message;
-    EXPECT_EQ(error, message);
+    EXPECT_EQ(FailureOf(ReadStallLimit(args, i, limit)), message);
   }
 }
 

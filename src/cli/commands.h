@@ -25,9 +25,9 @@ int RunDownload(Args args);
 int RunTestPrint(Args args);
 int RunPorts(Args args);
 
-// What an option reader made of args[i]: not its option, taken (with its value), or its
-// option with a bad or missing value.
-enum class OptionTaken { kNo, kYes, kBad };
+// What an option reader made of args[i] when its value was sound: not its option, or taken
+// (with its value). A bad or missing value is the reader's error instead.
+enum class OptionTaken { kNo, kYes };
 
 // True when `args` asks for the command's help (-h or --help anywhere).
 bool WantsHelp(Args args);

@@ -28,14 +28,14 @@ int RunConvert(Args args) {
     PrintHelpWithWidth(stdout, kConvertHelp);
     return 0;
   }
-  std::string error;
-  const std::optional<ImageAndOutput> options = ParseImageAndOutput(args, error);
-  if (!options) return UsageError("convert", error, kConvertHelp);
-  if (OutputIsAnInput("convert", options->output, {&options->input, 1})) return 1;
-  const std::optional<MadeLogo> logo = MakeLogoOfImage(options->input, options->width);
+  const Result<ImageAndOutput, std::string> parsed = ParseImageAndOutput(args);
+  if (!parsed.ok()) return UsageError("convert", parsed.error(), kConvertHelp);
+  const ImageAndOutput& options = parsed.value();
+  if (OutputIsAnInput("convert", options.output, {&options.input, 1})) return 1;
+  const std::optional<MadeLogo> logo = MakeLogoOfImage(options.input, options.width);
   if (!logo) return 1;
-  WarnWhenWider("convert", options->input, options->width, logo->pcx());
-  if (const auto written = WriteFileWhole(options->output, logo->pcx()); !written.ok()) {
+  WarnWhenWider("convert", options.input, options.width, logo->pcx());
+  if (const auto written = WriteFileWhole(options.output, logo->pcx()); !written.ok()) {
     std::fprintf(stderr, "lorvane-cli convert: %s\n", written.error().c_str());
     return 1;
   }

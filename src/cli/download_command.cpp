@@ -49,17 +49,26 @@ using DownloadOptions = DownloadOrder;
 
 std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
   DownloadOptions options;
-  const size_t used = ParsePortArguments(args, options.ports, error);
-  if (used == 0) return std::nullopt;
-  for (size_t i = used; i < args.size(); ++i) {
+  const Result<size_t, std::string> used = ParsePortArguments(args, options.ports);
+  if (!used.ok()) {
+    error = used.error();
+    return std::nullopt;
+  }
+  for (size_t i = used.value(); i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (const OptionTaken stall = ReadStallLimit(args, i, options.stallLimit, error);
-        stall != OptionTaken::kNo) {
-      if (stall == OptionTaken::kBad) return std::nullopt;
-    } else if (const OptionTaken width = TakeWidthOption(args, i, options.width, error);
-               width != OptionTaken::kNo) {
-      if (width == OptionTaken::kBad) return std::nullopt;
-    } else if (a == "--print" || a == "--no-print") {
+    const Result<OptionTaken, std::string> stall = ReadStallLimit(args, i, options.stallLimit);
+    if (!stall.ok()) {
+      error = stall.error();
+      return std::nullopt;
+    }
+    if (stall.value() == OptionTaken::kYes) continue;
+    const Result<OptionTaken, std::string> width = TakeWidthOption(args, i, options.width);
+    if (!width.ok()) {
+      error = width.error();
+      return std::nullopt;
+    }
+    if (width.value() == OptionTaken::kYes) continue;
+    if (a == "--print" || a == "--no-print") {
       options.print = a == "--print";
     } else if (a == "--model") {
       if (i + 1 >= args.size()) {

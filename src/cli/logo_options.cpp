@@ -29,23 +29,16 @@ std::optional<uint32_t> ParseDots(std::string_view text) {
 
 }  // namespace
 
-OptionTaken TakeWidthOption(Args args, size_t& i, std::optional<uint32_t>& dots,
-                            std::string& error) {
+Result<OptionTaken, std::string> TakeWidthOption(Args args, size_t& i,
+                                                 std::optional<uint32_t>& dots) {
   const OptionValue option = ReadOptionValue(args, i, kWidthOption);
   if (option.used == 0) return OptionTaken::kNo;
-  if (!option.text) {
-    error = "--width needs a number of dots";
-    return OptionTaken::kBad;
-  }
+  if (!option.text) return std::string("--width needs a number of dots");
   const std::string_view value = *option.text;
-  if (dots) {
-    error = "--width is given twice";
-    return OptionTaken::kBad;
-  }
+  if (dots) return std::string("--width is given twice");
   dots = ParseDots(value);
   if (!dots) {
-    error = "--width takes a number of dots from 1 to 65536, not '" + std::string(value) + "'";
-    return OptionTaken::kBad;
+    return "--width takes a number of dots from 1 to 65536, not '" + std::string(value) + "'";
   }
   i += option.used - 1;
   return OptionTaken::kYes;
@@ -75,23 +68,17 @@ int UsageError(const char* command, const std::string& error, const char* comman
   return WrongUsage(command, error, std::string(commandHelp) + kWidthOptionHelp);
 }
 
-std::optional<ImageAndOutput> ParseImageAndOutput(Args args, std::string& error) {
+Result<ImageAndOutput, std::string> ParseImageAndOutput(Args args) {
   ImageAndOutput parsed;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
-    const OptionTaken width = TakeWidthOption(args, i, parsed.width, error);
-    if (width == OptionTaken::kBad) return std::nullopt;
-    if (width == OptionTaken::kYes) continue;
-    if (args[i].size() > 1 && args[i][0] == '-') {
-      error = "unknown option '" + args[i] + "'";
-      return std::nullopt;
-    }
+    const Result<OptionTaken, std::string> width = TakeWidthOption(args, i, parsed.width);
+    if (!width.ok()) return width.error();
+    if (width.value() == OptionTaken::kYes) continue;
+    if (args[i].size() > 1 && args[i][0] == '-') return "unknown option '" + args[i] + "'";
     files.push_back(args[i]);
   }
-  if (files.size() != 2) {
-    error = "give one IMAGE and one output file";
-    return std::nullopt;
-  }
+  if (files.size() != 2) return std::string("give one IMAGE and one output file");
   parsed.input = files[0];
   parsed.output = files[1];
   return parsed;

@@ -16,6 +16,7 @@
 
 #include "cli/commands.h"
 #include "config/paper_settings.h"
+#include "files/result.h"
 
 namespace lorvane::cli {
 
@@ -31,10 +32,10 @@ inline constexpr const char* kWidthOptionHelp =
 void PrintHelpWithWidth(std::FILE* to, const char* commandHelp);
 
 // When args[i] is the width option, takes it (and its value) into `dots`, moves `i` to its
-// last argument and says kYes; kBad with `error` set when its value is missing or not a
-// number of dots, or it was given before. kNo leaves everything as it was.
-OptionTaken TakeWidthOption(Args args, size_t& i, std::optional<uint32_t>& dots,
-                            std::string& error);
+// last argument and says kYes; the error when its value is missing or not a number of dots,
+// or it was given before. kNo leaves everything as it was.
+Result<OptionTaken, std::string> TakeWidthOption(Args args, size_t& i,
+                                                 std::optional<uint32_t>& dots);
 
 // The paper the option stands for: DOTS wide and fitted to, or no paper at all.
 PaperSettings PaperOfWidthOption(const std::optional<uint32_t>& dots);
@@ -53,8 +54,8 @@ struct ImageAndOutput {
   std::string input, output;
   std::optional<uint32_t> width;
 };
-// Nothing, with `error` set, when the arguments are not exactly that.
-std::optional<ImageAndOutput> ParseImageAndOutput(Args args, std::string& error);
+// The error when the arguments are not exactly that.
+Result<ImageAndOutput, std::string> ParseImageAndOutput(Args args);
 
 // The logo the load command makes of `input`, fitted to `width`; only the bytes it takes of
 // its 4,456,448-byte buffer are ever touched.

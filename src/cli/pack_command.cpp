@@ -41,10 +41,13 @@ std::optional<PackOptions> ParsePackArgs(Args args, std::string& error) {
   PackOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (const OptionTaken width = TakeWidthOption(args, i, options.width, error);
-        width != OptionTaken::kNo) {
-      if (width == OptionTaken::kBad) return std::nullopt;
-    } else if (a == "-o") {
+    const Result<OptionTaken, std::string> width = TakeWidthOption(args, i, options.width);
+    if (!width.ok()) {
+      error = width.error();
+      return std::nullopt;
+    }
+    if (width.value() == OptionTaken::kYes) continue;
+    if (a == "-o") {
       if (i + 1 >= args.size() || options.imagePath) {
         error = options.imagePath ? "-o is given twice" : "-o needs IMAGE.bin";
         return std::nullopt;

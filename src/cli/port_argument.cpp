@@ -30,21 +30,18 @@ std::string DeviceIdentity(const std::string& path) {
 
 }  // namespace
 
-size_t ParsePortArguments(Args args, std::vector<PortArgument>& ports, std::string& error) {
+Result<size_t, std::string> ParsePortArguments(Args args, std::vector<PortArgument>& ports) {
   ports.clear();
   size_t used = 0;
   do {
     PortArgument port;
-    const size_t taken = ParsePortArgument(args.subspan(used), port, error);
-    if (taken == 0) return 0;
+    const Result<size_t, std::string> taken = ParsePortArgument(args.subspan(used), port);
+    if (!taken.ok()) return taken;
     for (const PortArgument& earlier : ports) {
-      if (SameArgument(earlier, port)) {
-        error = "the port " + NameOf(port) + " is named twice";
-        return 0;
-      }
+      if (SameArgument(earlier, port)) return "the port " + NameOf(port) + " is named twice";
     }
     ports.push_back(std::move(port));
-    used += taken;
+    used += taken.value();
   } while (used < args.size() && (ReadOptionValue(args, used, kDeviceOption).used > 0 ||
                                   ParsePortName(args[used]).has_value()));
   return used;
@@ -82,26 +79,19 @@ std::string SamePortTwice(const std::vector<PortTarget>& targets) {
   return {};
 }
 
-size_t ParsePortArgument(Args args, PortArgument& port, std::string& error) {
-  if (args.empty()) {
-    error = "missing PORT (COMn or --device PATH)";
-    return 0;
-  }
+Result<size_t, std::string> ParsePortArgument(Args args, PortArgument& port) {
+  if (args.empty()) return std::string("missing PORT (COMn or --device PATH)");
   const std::string& first = args.front();
   if (const OptionValue device = ReadOptionValue(args, 0, kDeviceOption); device.used > 0) {
-    if (!device.text || device.text->empty()) {
-      error = "--device needs a PATH";
-      return 0;
-    }
+    if (!device.text || device.text->empty()) return std::string("--device needs a PATH");
     port = {std::nullopt, std::string(*device.text)};
     return device.used;
   }
   if (const auto number = ParsePortName(first)) {
     port = {uint8_t(*number), {}};
-    return 1;
+    return size_t{1};
   }
-  error = "'" + first + "' is not a port: give COMn (n from 1 to 255) or --device PATH";
-  return 0;
+  return "'" + first + "' is not a port: give COMn (n from 1 to 255) or --device PATH";
 }
 
 void ApplyPortArgument(const PortArgument& port, PortSession& session) {

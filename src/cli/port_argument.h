@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "config/port_list.h"
+#include "files/result.h"
 
 namespace lorvane {
 class PortSession;
@@ -25,13 +26,13 @@ struct PortArgument {
 };
 
 // Reads the PORT argument at the front of `args`. Returns how many arguments it took (1 or 2),
-// or 0 with `error` set (a line for standard error) when the front is not a port.
-size_t ParsePortArgument(Args args, PortArgument& port, std::string& error);
+// or the error (a line for standard error) when the front is not a port.
+Result<size_t, std::string> ParsePortArgument(Args args, PortArgument& port);
 
 // Reads one or more PORT arguments at the front of `args`, up to the first that is no port.
-// Returns how many arguments they took, or 0 with `error` set when the front is no port, a
-// --device lacks its PATH, or a port is named twice.
-size_t ParsePortArguments(Args args, std::vector<PortArgument>& ports, std::string& error);
+// Returns how many arguments they took, or the error when the front is no port, a --device
+// lacks its PATH, or a port is named twice.
+Result<size_t, std::string> ParsePortArguments(Args args, std::vector<PortArgument>& ports);
 
 // A port resolved through the port list once, before any session opens it, so that several
 // sessions at once never look the list up themselves.

@@ -44,24 +44,24 @@ int RunPreview(Args args) {
     PrintHelpWithWidth(stdout, kPreviewHelp);
     return 0;
   }
-  std::string error;
-  const std::optional<ImageAndOutput> options = ParseImageAndOutput(args, error);
-  if (!options) return UsageError("preview", error, kPreviewHelp);
-  if (OutputIsAnInput("preview", options->output, {&options->input, 1})) return 1;
-  const std::optional<MadeLogo> logo = MakeLogoOfImage(options->input, options->width);
+  const Result<ImageAndOutput, std::string> parsed = ParseImageAndOutput(args);
+  if (!parsed.ok()) return UsageError("preview", parsed.error(), kPreviewHelp);
+  const ImageAndOutput& options = parsed.value();
+  if (OutputIsAnInput("preview", options.output, {&options.input, 1})) return 1;
+  const std::optional<MadeLogo> logo = MakeLogoOfImage(options.input, options.width);
   if (!logo) return 1;
   DotSize size;
   Result<std::vector<uint8_t>> png = PreviewFile(logo->pcx(), size);
   if (!png.ok()) {
-    CliFrontEnd().ShowMessage(MessageFor(png.error(), options->input));
+    CliFrontEnd().ShowMessage(MessageFor(png.error(), options.input));
     return 1;
   }
-  if (const auto written = WriteFileWhole(options->output, png.value()); !written.ok()) {
+  if (const auto written = WriteFileWhole(options.output, png.value()); !written.ok()) {
     std::fprintf(stderr, "lorvane-cli preview: %s\n", written.error().c_str());
     return 1;
   }
   std::printf("%s\n", DotSizeText(size.width, size.height).c_str());
-  WarnWhenWider("preview", options->input, options->width, logo->pcx());
+  WarnWhenWider("preview", options.input, options.width, logo->pcx());
   return 0;
 }
 

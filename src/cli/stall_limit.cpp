@@ -29,21 +29,17 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
 
 }  // namespace
 
-OptionTaken ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
-                           std::string& error) {
+Result<OptionTaken, std::string> ReadStallLimit(Args args, size_t& i,
+                                                std::chrono::milliseconds& limit) {
   const OptionValue option = ReadOptionValue(args, i, kStallLimitOption);
   if (option.used == 0) return OptionTaken::kNo;
   const std::string range =
       "from 0 (no limit) up to " + std::to_string(int64_t(kLongestLimitSeconds));
-  if (!option.text) {
-    error = std::string(kStallLimitOption) + " needs a number of seconds, " + range;
-    return OptionTaken::kBad;
-  }
+  if (!option.text) return std::string(kStallLimitOption) + " needs a number of seconds, " + range;
   const std::optional<std::chrono::milliseconds> value = ParseSeconds(*option.text);
   if (!value) {
-    error = std::string(kStallLimitOption) + " takes seconds " + range + ", not '" +
-            std::string(*option.text) + "'";
-    return OptionTaken::kBad;
+    return std::string(kStallLimitOption) + " takes seconds " + range + ", not '" +
+           std::string(*option.text) + "'";
   }
   limit = *value;
   i += option.used - 1;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "files/result.h"
 
 namespace lorvane::cli {
 
@@ -18,9 +19,9 @@ inline constexpr std::chrono::milliseconds kDefaultStallLimit{30'000};
 inline constexpr std::string_view kStallLimitOption = "--stall-limit";
 
 // When args[i] is --stall-limit, reads its value into `limit` and moves `i` onto the value.
-// kBad, with `error` set (a line for standard error that names the range), when the value
-// is missing or no number of seconds from 0 up to 1,000,000.
-OptionTaken ReadStallLimit(Args args, size_t& i, std::chrono::milliseconds& limit,
-                           std::string& error);
+// The error (a line for standard error that names the range) when the value is missing or
+// no number of seconds from 0 up to 1,000,000.
+Result<OptionTaken, std::string> ReadStallLimit(Args args, size_t& i,
+                                                std::chrono::milliseconds& limit);
 
 }  // namespace lorvane::cli

@@ -50,13 +50,19 @@ using TestPrintOptions = TestPrintOrder;
 // After PORT: the logo number, once, and the stall limit anywhere.
 std::optional<TestPrintOptions> ParseTestPrintArgs(Args args, std::string& error) {
   TestPrintOptions options;
-  const size_t used = ParsePortArguments(args, options.ports, error);
-  if (used == 0) return std::nullopt;
+  const Result<size_t, std::string> used = ParsePortArguments(args, options.ports);
+  if (!used.ok()) {
+    error = used.error();
+    return std::nullopt;
+  }
   std::optional<int> number;
-  for (size_t i = used; i < args.size(); ++i) {
-    const OptionTaken stall = ReadStallLimit(args, i, options.stallLimit, error);
-    if (stall == OptionTaken::kBad) return std::nullopt;
-    if (stall == OptionTaken::kYes) continue;
+  for (size_t i = used.value(); i < args.size(); ++i) {
+    const Result<OptionTaken, std::string> stall = ReadStallLimit(args, i, options.stallLimit);
+    if (!stall.ok()) {
+      error = stall.error();
+      return std::nullopt;
+    }
+    if (stall.value() == OptionTaken::kYes) continue;
     if (number) {
       error = kOneNumber;
       return std::nullopt;

@@ -166,31 +166,25 @@ class IniDocument {
   std::vector<Section> sections_;
 };
 
-enum class FileState { kRead, kMissing, kUnreadable };
+// The settings file's text; nothing when there is no file, which reads as an empty one.
+using SettingsText = std::optional<std::string>;
 
-// Reads the whole settings file. A missing file is an empty one; one that exists but is no
-// regular file, cannot be read or is far too large is reported, so that a save never
-// replaces it blindly (and a FIFO there is never waited on).
-FileState ReadSettingsText(std::string& text, std::string* error) {
+// Reads the whole settings file. One that exists but is no regular file, cannot be read or
+// is far too large is an error, so that a save never replaces it blindly (and a FIFO there
+// is never waited on).
+Result<SettingsText, std::string> ReadSettingsText() {
   const std::string path = SettingsFilePath();
-  if (path.empty()) {
-    if (error) *error = "no home folder for the settings file";
-    return FileState::kUnreadable;
-  }
+  if (path.empty()) return std::string("no home folder for the settings file");
   WholeFile file = ReadWholeFile(path, kLargestSettingsFile);
-  if (file.failure == InputFailure::kMissing) return FileState::kMissing;
-  if (file.failure != InputFailure::kNone) {
-    if (error) *error = PrintableName(path) + ": " + file.reason;
-    return FileState::kUnreadable;
-  }
-  text = std::move(file.bytes);
-  return FileState::kRead;
+  if (file.failure == InputFailure::kMissing) return SettingsText();
+  if (file.failure != InputFailure::kNone) return PrintableName(path) + ": " + file.reason;
+  return SettingsText(std::move(file.bytes));
 }
 
 Result<IniDocument, std::string> LoadDocumentForSave() {
-  std::string text, error;
-  if (ReadSettingsText(text, &error) == FileState::kUnreadable) return error;
-  return IniDocument::Parse(text);
+  const Result<SettingsText, std::string> text = ReadSettingsText();
+  if (!text.ok()) return text.error();
+  return IniDocument::Parse(text.value().value_or(""));
 }
 
 Result<Done, std::string> SaveDocument(const IniDocument& doc) {
@@ -227,9 +221,10 @@ std::string SettingsFilePath() {
 uint32_t ReadSettingValue(std::string_view subkeyPath, std::string_view valueName,
                           uint32_t defaultValue) {
   const auto section = SectionOfSubkey(subkeyPath);
-  std::string text;
-  if (!section || ReadSettingsText(text, nullptr) != FileState::kRead) return defaultValue;
-  const IniDocument doc = IniDocument::Parse(text);
+  if (!section) return defaultValue;
+  const Result<SettingsText, std::string> text = ReadSettingsText();
+  if (!text.ok() || !text.value()) return defaultValue;
+  const IniDocument doc = IniDocument::Parse(*text.value());
   const auto stored = doc.Get(*section, valueName);
   if (!stored) return defaultValue;
   return ParseValue(*stored).value_or(defaultValue);

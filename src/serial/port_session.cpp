@@ -150,13 +150,18 @@ bool PortSession::OpenPort() {
   s.ShutDown();  // a port left behind by a device that went away
   s.lastOpenError.clear();
   const auto device = s.DeviceToOpen();
-  std::unique_ptr<SerialLink> port =
-      device ? SerialLink::Open(*device, WriteTimeoutPerByte(s.settings.baudRate), s.lastOpenError)
-             : nullptr;
-  if (!port) {
+  if (!device) {
     s.ReportOpenFailure();
     return false;
   }
+  Result<std::unique_ptr<SerialLink>, std::string> opened =
+      SerialLink::Open(*device, WriteTimeoutPerByte(s.settings.baudRate));
+  if (!opened.ok()) {
+    s.lastOpenError = opened.error();
+    s.ReportOpenFailure();
+    return false;
+  }
+  std::unique_ptr<SerialLink> port = std::move(opened.value());
   if (s.links.whileOpening) s.links.whileOpening();
   // A step failed: the reason, the port closed (giving the device up puts its line back as
   // it was found).

@@ -21,11 +21,10 @@
 
 namespace lorvane {
 
-UniqueFd OpenSerialDevice(const std::string& path, std::string& error) {
+Result<UniqueFd, std::string> OpenSerialDevice(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  auto fail = [&](int err) {
-    error = path + ": " + std::strerror(err);
-    return UniqueFd{};
+  auto fail = [&](int err) -> Result<UniqueFd, std::string> {
+    return path + ": " + std::strerror(err);
   };
   if (!fd) return fail(errno);
   if (!::isatty(fd.get())) return fail(ENOTTY);
@@ -230,18 +229,17 @@ class PosixLink : public SerialLink {
 
 }  // namespace
 
-std::unique_ptr<SerialLink> SerialLink::Open(const std::string& device,
-                                             std::chrono::milliseconds timeoutPerByte,
-                                             std::string& error) {
-  UniqueFd port = OpenSerialDevice(device, error);
-  if (!port) return nullptr;
+Result<std::unique_ptr<SerialLink>, std::string> SerialLink::Open(
+    const std::string& device, std::chrono::milliseconds timeoutPerByte) {
+  Result<UniqueFd, std::string> port = OpenSerialDevice(device);
+  if (!port.ok()) return port.error();
   UniqueFd wake = MakeWakeDescriptor();
   if (!wake) {
-    ReleaseSerialDevice(port.get());
-    error = device + ": no wake-up descriptor";
-    return nullptr;
+    ReleaseSerialDevice(port.value().get());
+    return device + ": no wake-up descriptor";
   }
-  return std::make_unique<PosixLink>(std::move(port), std::move(wake), timeoutPerByte);
+  return std::unique_ptr<SerialLink>(
+      std::make_unique<PosixLink>(std::move(port.value()), std::move(wake), timeoutPerByte));
 }
 
 }  // namespace lorvane

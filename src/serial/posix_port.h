@@ -14,15 +14,16 @@
 #include <string>
 
 #include "config/connection_settings.h"
+#include "files/result.h"
 #include "files/unique_fd.h"
 
 namespace lorvane {
 
 // Opens `path` for reading and writing without making it our controlling terminal, in
 // non-blocking mode, and claims it for this program alone (TIOCEXCL and an exclusive lock,
-// so a second open fails even for root). An empty holder on failure, with `error` set to
-// the device and the system's error text.
-UniqueFd OpenSerialDevice(const std::string& path, std::string& error);
+// so a second open fails even for root). On failure, the error names the device and gives
+// the system's error text.
+Result<UniqueFd, std::string> OpenSerialDevice(const std::string& path);
 
 // Gives up the claim of OpenSerialDevice before the descriptor closes, so the device can be
 // opened again at once by anyone.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "config/connection_settings.h"
+#include "files/result.h"
 
 namespace lorvane {
 
@@ -39,11 +40,10 @@ class SerialLink {
  public:
   // Opens `device` for reading and writing by this program alone, with a write time-out of
   // `timeoutPerByte` for each byte of a write (0: none), fixed for as long as it is open.
-  // Null on failure, with `error` set to the device and the system's text
+  // On failure, the error names the device and gives the system's text
   // ("/dev/ttyUSB0: Device or resource busy").
-  static std::unique_ptr<SerialLink> Open(const std::string& device,
-                                          std::chrono::milliseconds timeoutPerByte,
-                                          std::string& error);
+  static Result<std::unique_ptr<SerialLink>, std::string> Open(
+      const std::string& device, std::chrono::milliseconds timeoutPerByte);
 
   // Puts the line settings found at open back and gives the device up: nobody waits in it
   // any more when this runs.

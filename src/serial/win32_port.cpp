@@ -248,15 +248,13 @@ class Win32Link : public SerialLink {
 
 }  // namespace
 
-std::unique_ptr<SerialLink> SerialLink::Open(const std::string& device,
-                                             std::chrono::milliseconds timeoutPerByte,
-                                             std::string& error) {
+Result<std::unique_ptr<SerialLink>, std::string> SerialLink::Open(
+    const std::string& device, std::chrono::milliseconds timeoutPerByte) {
   // Share mode 0: nobody else may open the port while we have it.
   Handle port(::CreateFileW(WideFromUtf8(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
-  auto fail = [&](DWORD code) {
-    error = device + ": " + SystemErrorText(code);
-    return nullptr;
+  auto fail = [&](DWORD code) -> Result<std::unique_ptr<SerialLink>, std::string> {
+    return device + ": " + SystemErrorText(code);
   };
   if (!port) return fail(::GetLastError());
   DCB dcb{};
@@ -277,8 +275,8 @@ std::unique_ptr<SerialLink> SerialLink::Open(const std::string& device,
   timeouts.WriteTotalTimeoutMultiplier = DWORD(timeoutPerByte.count());
   timeouts.WriteTotalTimeoutConstant = 0;
   ::SetCommTimeouts(port.get(), &timeouts);
-  return std::make_unique<Win32Link>(std::move(port), std::move(wake), std::move(readEvent),
-                                     std::move(writeEvent), dcb);
+  return std::unique_ptr<SerialLink>(std::make_unique<Win32Link>(
+      std::move(port), std::move(wake), std::move(readEvent), std::move(writeEvent), dcb));
 }
 
 }  // namespace lorvane

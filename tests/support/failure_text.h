@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
-// A file function's result as the tests compare it: nothing when it was done, else the
-// reason it gives.
+// A function's result as the tests compare it: nothing when it was done, else the reason it
+// gives.
 
 #include <optional>
 #include <string>
@@ -11,7 +11,8 @@
 
 namespace lorvane::testing_support {
 
-inline std::optional<std::string> FailureOf(const Result<Done, std::string>& result) {
+template <class T>
+std::optional<std::string> FailureOf(const Result<T, std::string>& result) {
   if (result.ok()) return std::nullopt;
   return result.error();
 }
