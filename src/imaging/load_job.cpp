@@ -26,6 +26,7 @@ LoadJob::LoadJob(DownloadImage& image, TerminalHost& host, UserQuestions& questi
     : questions_(questions),
       fromDialog_(fromDialog),
       waits_(!ready),
+      again_(ready),
       run_(image, host, questions, paper, kept),
       loader_(std::make_unique<LogoLoader>(paper.fitWidth(), threads, std::move(ready))) {}
 
@@ -46,9 +47,15 @@ LoadJob::~LoadJob() = default;
 bool LoadJob::Pump() {
   if (pumping_ || ended_) return ended_;
   pumping_ = true;
-  while (Step()) {
-  }
+  bool more = Step();
+  while (more && waits_) more = Step();
   pumping_ = false;
+  // One logo a call when the owner is called back: its events (a repaint, a click on Cancel)
+  // go on between logos however far ahead the workers are.
+  if (cancelled_ && !ended_)
+    End();
+  else if (more)
+    again_();
   return ended_;
 }
 

@@ -9,7 +9,9 @@
 //
 // Threads: everything here runs on the owner's thread. With a `ready` call, the job never
 // waits: a worker calls `ready` when a logo is done, and the owner answers with Pump() on
-// its own thread. Without one, Pump() waits for each logo and returns at the run's end.
+// its own thread; Pump() takes one logo and makes the `ready` call itself when there may be
+// more, so the owner's own events run between logos. Without one, Pump() waits for each logo
+// and returns at the run's end.
 
 #include <cstddef>
 #include <functional>
@@ -56,8 +58,9 @@ class LoadJob {
   LoadJob(const LoadJob&) = delete;
   LoadJob& operator=(const LoadJob&) = delete;
 
-  // Takes every logo that is done, in order, asking the dialog for the next file where the
-  // files come from it; true once the run has ended. A call made from inside a message box
+  // Takes the next logo if it is done (every logo, waiting for each, without a `ready` call),
+  // asking the dialog for the next file where the files come from it; true once the run has
+  // ended. A call made from inside a message box
   // or dialog of an outer call returns at once: the outer call goes on when that closes.
   bool Pump();
   // Ends the run as Cancel in the dialog would: the logos taken so far are finished and
@@ -86,7 +89,8 @@ class LoadJob {
 
   UserQuestions& questions_;
   const bool fromDialog_;
-  const bool waits_;  // no ready call: Pump waits for each logo
+  const bool waits_;                 // no ready call: Pump waits for each logo
+  const std::function<void()> again_;  // the ready call, made by Pump when it took a logo
   LoadRun run_;
   std::unique_ptr<LogoLoader> loader_;
   std::vector<std::string> files_;  // given, or chosen so far
