@@ -31,6 +31,7 @@
 #include "support/image_fixtures.h"
 #include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
+#include "support/tree_columns.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -106,12 +107,7 @@ struct LoadWindow {
     app->UpdateCommandStates();
     return app->frame().action(id)->isEnabled();
   }
-  QStringList names() const {
-    QStringList list;
-    for (int i = 0; i < panel().list()->topLevelItemCount(); ++i)
-      list.append(panel().list()->topLevelItem(i)->text(2));
-    return list;
-  }
+  QStringList names() const { return ColumnTexts(*panel().list(), LogoList::kName); }
   std::string LastListing() const { return testing_support::LastListing(log()); }
   bool Drop(const std::vector<std::string>& files) const {
     QStringList paths;

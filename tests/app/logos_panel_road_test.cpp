@@ -29,6 +29,7 @@
 #include "support/image_fixtures.h"
 #include "support/load_fixtures.h"
 #include "support/protocol_fakes.h"
+#include "support/tree_columns.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -89,12 +90,7 @@ struct Road {
     panel().list()->setCurrentItem(panel().list()->topLevelItem(row));
     app->UpdateCommandStates();
   }
-  QStringList Names() const {
-    QStringList names;
-    for (int i = 0; i < panel().list()->topLevelItemCount(); ++i)
-      names.append(panel().list()->topLevelItem(i)->text(2));
-    return names;
-  }
+  QStringList Names() const { return ColumnTexts(*panel().list(), LogoList::kName); }
   // The log from the last listing's first line on.
   std::string LastListing() const { return testing_support::LastListing(log()); }
   // Downloads, answers Yes, and waits until the printer has printed every logo.

@@ -30,6 +30,7 @@
 #include "support/config_home.h"
 #include "support/dot_logos.h"
 #include "support/drops.h"
+#include "support/tree_columns.h"
 
 using namespace lorvane;
 using namespace lorvane::app;
@@ -67,8 +68,8 @@ struct RowsFixture {
   }
   std::string Shown() const {
     std::string names;
-    for (int i = 0; i < list().topLevelItemCount(); ++i)
-      names += list().topLevelItem(i)->text(LogoList::kName).left(1).toStdString();
+    for (const QString& name : ColumnTexts(list(), LogoList::kName))
+      names += name.left(1).toStdString();
     return names;
   }
   // Paints the rows, as the window does when they show.
