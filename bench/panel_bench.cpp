@@ -29,6 +29,7 @@
 #include "app/terminal_view.h"
 #include "bench_logos.h"
 #include "config/paper_settings.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -76,9 +77,14 @@ struct Window {
   std::unique_ptr<Application> app;
 };
 
+// Made at the first benchmark, closed after the last.
 Window& TheWindow() {
-  static Window window;
-  return window;
+  static std::unique_ptr<Window> window;
+  if (!window) {
+    window = std::make_unique<Window>();
+    bench::BeforeTheApplicationEnds([] { window.reset(); });
+  }
+  return *window;
 }
 
 void BM_MoveRowDown(benchmark::State& state) {
