@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -199,11 +200,13 @@ TEST(LoadedAtOnce, KeptLogosComeFirstAsIfLoadedWithTheFiles) {
 // A file that declares a 3000 x 1864 picture and holds nothing a decoder could read after
 // that: refused for room, it was never decoded; decoded, it would be refused as broken.
 Bytes JpegDeclaring3000x1864() {
-  Bytes jpeg{0xFF, 0xD8,                                           // start of image
-             0xFF, 0xE0, 0x00, 0x04, 'J', 'F',                     // an application segment
-             0xFF, 0xC0, 0x00, 0x11, 8,   0x07, 0x48, 0x0B, 0xB8,  // frame: 8 bits, 1864 x 3000
-             3,    1,    0x22, 0,    2,   0x11, 1,    3,    0x11, 1};
-  jpeg.resize(jpeg.size() + 64, 0x5A);  // no tables, no scan: nothing to decode
+  const Bytes header{
+      0xFF, 0xD8,                                           // start of image
+      0xFF, 0xE0, 0x00, 0x04, 'J', 'F',                     // an application segment
+      0xFF, 0xC0, 0x00, 0x11, 8,   0x07, 0x48, 0x0B, 0xB8,  // frame: 8 bits, 1864 x 3000
+      3,    1,    0x22, 0,    2,   0x11, 1,    3,    0x11, 1};
+  Bytes jpeg(header.size() + 64, 0x5A);  // no tables, no scan after it: nothing to decode
+  std::copy(header.begin(), header.end(), jpeg.begin());
   return jpeg;
 }
 
