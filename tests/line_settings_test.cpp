@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "serial/write_timeout.h"
+
 namespace lorvane {
 namespace {
 

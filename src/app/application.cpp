@@ -100,7 +100,7 @@ void Application::BuildLogosPanel() {
 
 bool Application::CanLoad() {
   StationControl* s = view_ ? view_->station() : nullptr;
-  return s != nullptr && s->enables().loadImage != 0 && !s->loading();
+  return s != nullptr && s->takesEdits();
 }
 
 void Application::LoadDroppedFiles(const std::vector<std::string>& paths) {
@@ -183,13 +183,14 @@ void Application::UpdatePasteItem() {
 void Application::UpdateUndoItems() {
   if (!frame_ || !view_ || !history_) return;
   const QTextDocument* log = view_->document();
-  const bool logFirst = lastChange_ == LastChange::Log;
   const bool logUndo = log->isUndoAvailable(), logRedo = log->isRedoAvailable();
   const bool logosUndo = history_->canUndo(), logosRedo = history_->canRedo();
   frame_->action(CommandId::Undo)->setEnabled(logUndo || logosUndo);
   frame_->action(CommandId::Redo)->setEnabled(logRedo || logosRedo);
-  frame_->ShowUndoNames(logosUndo && !(logFirst && logUndo) ? history_->undoText() : QString(),
-                        logosRedo && !(logFirst && logRedo) ? history_->redoText() : QString());
+  // The list's step is named when it is the one the command takes.
+  frame_->ShowUndoNames(
+      logosUndo && !LogStepFirst(logUndo, logosUndo) ? history_->undoText() : QString(),
+      logosRedo && !LogStepFirst(logRedo, logosRedo) ? history_->redoText() : QString());
 }
 
 // ---- undo and redo ----
@@ -204,12 +205,10 @@ void Application::OnEditRedo() {
            &LogoHistory::Redo);
 }
 
-// The log's step when the user's edit of the log came last (or the list has none), else the
-// logo list's step.
 void Application::TakeStep(bool (QTextDocument::*logCan)() const, void (QPlainTextEdit::*logStep)(),
                            bool (LogoHistory::*listCan)(), void (LogoHistory::*listStep)()) {
-  const bool logFirst = lastChange_ == LastChange::Log || !(history_->*listCan)();
-  if ((view_->document()->*logCan)() && logFirst) {
+  const bool listHasOne = (history_->*listCan)();
+  if (LogStepFirst((view_->document()->*logCan)(), listHasOne)) {
     (view_->*logStep)();
   } else {
     (history_->*listStep)();

@@ -96,6 +96,11 @@ class Application : public QObject {
   bool CanLoad();
   void UpdateUndoItems();
   void UpdatePasteItem();
+  // Whether Undo or Redo takes the log's step rather than the logo list's: when the log has
+  // one and the user's edit of the log came last, or the list has none.
+  bool LogStepFirst(bool logCan, bool listCan) const {
+    return logCan && (lastChange_ == LastChange::Log || !listCan);
+  }
   void TakeStep(bool (QTextDocument::*logCan)() const, void (QPlainTextEdit::*logStep)(),
                 bool (LogoHistory::*listCan)(), void (LogoHistory::*listStep)());
   ShellDialogs RealDialogs();

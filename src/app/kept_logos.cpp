@@ -23,11 +23,10 @@ size_t HashOf(const LoadedLogo& logo) {
 
 }  // namespace
 
-KeptLogo::KeptLogo(LoadedLogo kept, size_t hash)
-    : logo(std::move(kept)),
-      width(PcxDotSize(logo.pcx).width),
-      height(PcxDotSize(logo.pcx).height),
-      bytesHash(hash) {}
+KeptLogo::KeptLogo(const LoadedLogo& kept) : KeptLogo(kept, PcxDotSize(kept.pcx)) {}
+
+KeptLogo::KeptLogo(const LoadedLogo& kept, DotSize size)
+    : logo(kept), width(size.width), height(size.height) {}
 
 const KeptLogoList& KeptLogos::Match(const std::vector<LoadedLogo>& logos, uint64_t version) {
   if (matchedVersion_ == version && matched_.size() == logos.size()) return matched_;
@@ -37,7 +36,7 @@ const KeptLogoList& KeptLogos::Match(const std::vector<LoadedLogo>& logos, uint6
     const size_t hash = HashOf(logo);
     std::shared_ptr<KeptLogo> kept = Find(logo, hash);
     if (!kept) {
-      kept = std::make_shared<KeptLogo>(logo, hash);
+      kept = std::make_shared<KeptLogo>(logo);
       byHash_.emplace(hash, kept);
     }
     matched.push_back(std::move(kept));

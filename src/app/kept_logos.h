@@ -22,19 +22,20 @@
 #include <vector>
 
 #include "imaging/logo_packer.h"
+#include "imaging/pcx_reader.h"
 
 namespace lorvane::app {
 
 struct KeptLogo {
-  KeptLogo(LoadedLogo kept, size_t bytesHash);
+  explicit KeptLogo(const LoadedLogo& kept);
 
   const LoadedLogo logo;  // the name and the PCX file, as the station packed it
   const uint32_t width;   // in dots, from the file's header
   const uint32_t height;
-  const size_t bytesHash;
 
  private:
   friend class KeptLogos;
+  KeptLogo(const LoadedLogo& kept, DotSize size);
   // Rendered thumbnails by the device pixels of their box; a null image when the file's
   // rows cannot be read.
   std::map<std::pair<int, int>, QImage> thumbnails_;

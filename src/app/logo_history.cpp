@@ -127,7 +127,7 @@ QString LogoHistory::NameOf(const KeptLogoList& before, const KeptLogoList& afte
 
 bool LogoHistory::StationTakesEdits() {
   StationControl* station = station_();
-  return station != nullptr && station->enables().loadImage != 0 && !station->loading();
+  return station != nullptr && station->takesEdits();
 }
 
 bool LogoHistory::canUndo() {

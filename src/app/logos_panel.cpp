@@ -245,8 +245,7 @@ void LogosPanel::ApplyPaperChoice() {
 void LogosPanel::UpdateButtons(StationControl& station) {
   const int row = list_->currentRow();
   const int count = list_->topLevelItemCount();
-  // While a download run reads the image, or a load makes it, the station takes no edits.
-  const bool open = station.enables().loadImage != 0 && !station.loading();
+  const bool open = station.takesEdits();
   const bool editable = open && row >= 0;
   add_->setEnabled(open);
   remove_->setEnabled(editable);

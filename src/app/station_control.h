@@ -67,6 +67,9 @@ class StationControl {
   virtual bool loading() const = 0;
   // The file it is at; nothing while no load runs or it waits for the dialog.
   virtual std::optional<LoadProgress> loadProgress() = 0;
+  // Whether the logos may be edited now: not while a download run reads the image, nor while
+  // a load makes it.
+  bool takesEdits() { return enables().loadImage != 0 && !loading(); }
   // Ends it as the dialog's Cancel would: the logos taken so far stay.
   virtual void CancelLoad() = 0;
   // The answer to WindowServices::logosReady, on the user-interface thread.

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,51 +46,34 @@ constexpr const char* kDownloadHelp =
 
 using DownloadOptions = DownloadOrder;
 
-std::optional<DownloadOptions> ParseDownloadArgs(Args args, std::string& error) {
+Result<DownloadOptions, std::string> ParseDownloadArgs(Args args) {
   DownloadOptions options;
   const Result<size_t, std::string> used = ParsePortArguments(args, options.ports);
-  if (!used.ok()) {
-    error = used.error();
-    return std::nullopt;
-  }
+  if (!used.ok()) return used.error();
   for (size_t i = used.value(); i < args.size(); ++i) {
     const std::string& a = args[i];
     const Result<OptionTaken, std::string> stall = ReadStallLimit(args, i, options.stallLimit);
-    if (!stall.ok()) {
-      error = stall.error();
-      return std::nullopt;
-    }
+    if (!stall.ok()) return stall.error();
     if (stall.value() == OptionTaken::kYes) continue;
     const Result<OptionTaken, std::string> width = TakeWidthOption(args, i, options.width);
-    if (!width.ok()) {
-      error = width.error();
-      return std::nullopt;
-    }
+    if (!width.ok()) return width.error();
     if (width.value() == OptionTaken::kYes) continue;
     if (a == "--print" || a == "--no-print") {
       options.print = a == "--print";
     } else if (a == "--model") {
-      if (i + 1 >= args.size()) {
-        error = "--model needs qn-t350 or other";
-        return std::nullopt;
-      }
+      if (i + 1 >= args.size()) return std::string("--model needs qn-t350 or other");
       const std::string& model = args[++i];
       if (model != "qn-t350" && model != "other") {
-        error = "unknown model '" + model + "': give qn-t350 or other";
-        return std::nullopt;
+        return "unknown model '" + model + "': give qn-t350 or other";
       }
       options.modelIndex = model == "qn-t350" ? 0 : 1;
     } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option '" + a + "'";
-      return std::nullopt;
+      return "unknown option '" + a + "'";
     } else {
       options.files.push_back(a);
     }
   }
-  if (options.files.empty()) {
-    error = "no image files given";
-    return std::nullopt;
-  }
+  if (options.files.empty()) return std::string("no image files given");
   return options;
 }
 
@@ -116,19 +98,19 @@ int RunDownload(Args args) {
     PrintHelpWithWidth(stdout, kDownloadHelp);
     return 0;
   }
-  std::string error;
-  const std::optional<DownloadOptions> options = ParseDownloadArgs(args, error);
-  if (!options) return UsageError("download", error, kDownloadHelp);
-  if (options->ports.size() > 1) return RunFleetDownload(*options, kDownloadHelp);
+  const Result<DownloadOptions, std::string> parsed = ParseDownloadArgs(args);
+  if (!parsed.ok()) return UsageError("download", parsed.error(), kDownloadHelp);
+  const DownloadOptions& options = parsed.value();
+  if (options.ports.size() > 1) return RunFleetDownload(options, kDownloadHelp);
   CliEventLoop loop;
   CliFrontEnd front;
-  front.SetYesNoAnswer(options->print);
+  front.SetYesNoAnswer(options.print);
   LogoStation station({front, loop, front, front});
-  ApplyPortArgument(options->ports.front(), station.port());
-  station.port().SetStallLimit(options->stallLimit);
-  ApplyModel(options->modelIndex, station.settings());
-  station.paper() = PaperOfWidthOption(options->width);  // the option, not the window's choice
-  return Download(station, loop, options->files) ? 0 : 1;
+  ApplyPortArgument(options.ports.front(), station.port());
+  station.port().SetStallLimit(options.stallLimit);
+  ApplyModel(options.modelIndex, station.settings());
+  station.paper() = PaperOfWidthOption(options.width);  // the option, not the window's choice
+  return Download(station, loop, options.files) ? 0 : 1;
 }
 
 }  // namespace lorvane::cli

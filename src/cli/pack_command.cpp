@@ -36,37 +36,29 @@ struct PackOptions {
   std::optional<uint32_t> width;
 };
 
-// Nothing, with `error` set, when the arguments are wrong.
-std::optional<PackOptions> ParsePackArgs(Args args, std::string& error) {
+// The options, or why the arguments are wrong.
+Result<PackOptions, std::string> ParsePackArgs(Args args) {
   PackOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const Result<OptionTaken, std::string> width = TakeWidthOption(args, i, options.width);
-    if (!width.ok()) {
-      error = width.error();
-      return std::nullopt;
-    }
+    if (!width.ok()) return width.error();
     if (width.value() == OptionTaken::kYes) continue;
     if (a == "-o") {
       if (i + 1 >= args.size() || options.imagePath) {
-        error = options.imagePath ? "-o is given twice" : "-o needs IMAGE.bin";
-        return std::nullopt;
+        return std::string(options.imagePath ? "-o is given twice" : "-o needs IMAGE.bin");
       }
       options.imagePath = args[++i];
     } else if (a == "--") {
       options.files.insert(options.files.end(), args.begin() + i + 1, args.end());
       break;
     } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option '" + a + "'";
-      return std::nullopt;
+      return "unknown option '" + a + "'";
     } else {
       options.files.push_back(a);
     }
   }
-  if (options.files.empty()) {
-    error = "give one FILE or more";
-    return std::nullopt;
-  }
+  if (options.files.empty()) return std::string("give one FILE or more");
   return options;
 }
 
@@ -77,29 +69,29 @@ int RunPack(Args args) {
     PrintHelpWithWidth(stdout, kPackHelp);
     return 0;
   }
-  std::string error;
-  const std::optional<PackOptions> options = ParsePackArgs(args, error);
-  if (!options) return UsageError("pack", error, kPackHelp);
-  if (options->imagePath && OutputIsAnInput("pack", *options->imagePath, options->files)) return 1;
+  const Result<PackOptions, std::string> parsed = ParsePackArgs(args);
+  if (!parsed.ok()) return UsageError("pack", parsed.error(), kPackHelp);
+  const PackOptions& options = parsed.value();
+  if (options.imagePath && OutputIsAnInput("pack", *options.imagePath, options.files)) return 1;
   CliFrontEnd front;
   DownloadImage image;
   const LoadResult result =
-      LoadImageFileList(image, front, front, PaperOfWidthOption(options->width), options->files);
-  const std::span<const std::string> left = std::span(options->files).subspan(result.filesTaken);
+      LoadImageFileList(image, front, front, PaperOfWidthOption(options.width), options.files);
+  const std::span<const std::string> left = std::span(options.files).subspan(result.filesTaken);
   for (const std::string& path : left)
     std::fprintf(stderr, "lorvane-cli pack: not loaded: %s\n", PrintableName(path).c_str());
   const bool allLoaded = result.refused == 0 && left.empty();
-  if (!options->imagePath) return allLoaded ? 0 : 1;
+  if (!options.imagePath) return allLoaded ? 0 : 1;
 
   // As download sends nothing when a file was refused, an image of fewer logos than asked
   // for is never written: IMAGE.bin stays as it was.
   if (!allLoaded) {
     std::fprintf(stderr, "lorvane-cli pack: %s not written: not every file was loaded\n",
-                 PrintableName(*options->imagePath).c_str());
+                 PrintableName(*options.imagePath).c_str());
     return 1;
   }
   const std::span<const uint8_t> bytes(image.area.get(), image.length);
-  if (const auto written = WriteFileWhole(*options->imagePath, bytes); !written.ok()) {
+  if (const auto written = WriteFileWhole(*options.imagePath, bytes); !written.ok()) {
     std::fprintf(stderr, "lorvane-cli pack: %s\n", written.error().c_str());
     return 1;
   }

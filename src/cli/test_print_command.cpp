@@ -48,35 +48,20 @@ std::optional<int> ParseLogoNumber(const std::string& text) {
 using TestPrintOptions = TestPrintOrder;
 
 // After PORT: the logo number, once, and the stall limit anywhere.
-std::optional<TestPrintOptions> ParseTestPrintArgs(Args args, std::string& error) {
+Result<TestPrintOptions, std::string> ParseTestPrintArgs(Args args) {
   TestPrintOptions options;
   const Result<size_t, std::string> used = ParsePortArguments(args, options.ports);
-  if (!used.ok()) {
-    error = used.error();
-    return std::nullopt;
-  }
+  if (!used.ok()) return used.error();
   std::optional<int> number;
   for (size_t i = used.value(); i < args.size(); ++i) {
     const Result<OptionTaken, std::string> stall = ReadStallLimit(args, i, options.stallLimit);
-    if (!stall.ok()) {
-      error = stall.error();
-      return std::nullopt;
-    }
+    if (!stall.ok()) return stall.error();
     if (stall.value() == OptionTaken::kYes) continue;
-    if (number) {
-      error = kOneNumber;
-      return std::nullopt;
-    }
+    if (number) return std::string(kOneNumber);
     number = ParseLogoNumber(args[i]);
-    if (!number) {
-      error = "'" + args[i] + "' is not a logo number from 0 to 59";
-      return std::nullopt;
-    }
+    if (!number) return "'" + args[i] + "' is not a logo number from 0 to 59";
   }
-  if (!number) {
-    error = kOneNumber;
-    return std::nullopt;
-  }
+  if (!number) return std::string(kOneNumber);
   options.number = *number;
   return options;
 }
@@ -88,17 +73,17 @@ int RunTestPrint(Args args) {
     std::fputs(kTestPrintHelp, stdout);
     return 0;
   }
-  std::string error;
-  const std::optional<TestPrintOptions> options = ParseTestPrintArgs(args, error);
-  if (!options) return WrongUsage("test-print", error, kTestPrintHelp);
-  if (options->ports.size() > 1) return RunFleetTestPrint(*options, kTestPrintHelp);
+  const Result<TestPrintOptions, std::string> parsed = ParseTestPrintArgs(args);
+  if (!parsed.ok()) return WrongUsage("test-print", parsed.error(), kTestPrintHelp);
+  const TestPrintOptions& options = parsed.value();
+  if (options.ports.size() > 1) return RunFleetTestPrint(options, kTestPrintHelp);
 
   CliEventLoop loop;
   CliFrontEnd front;
-  front.SetLogoNumber(options->number);
+  front.SetLogoNumber(options.number);
   LogoStation station({front, loop, front, front});
-  ApplyPortArgument(options->ports.front(), station.port());
-  station.port().SetStallLimit(options->stallLimit);
+  ApplyPortArgument(options.ports.front(), station.port());
+  station.port().SetStallLimit(options.stallLimit);
   station.Connect();
   if (!station.port().connected()) {
     std::fprintf(stderr, "lorvane-cli test-print: %s\n", station.port().lastOpenError().c_str());

@@ -25,7 +25,6 @@ LoadJob::LoadJob(DownloadImage& image, TerminalHost& host, UserQuestions& questi
                  unsigned threads, std::function<void()> ready)
     : questions_(questions),
       fromDialog_(fromDialog),
-      waits_(!ready),
       again_(ready),
       run_(image, host, questions, paper, kept),
       loader_(std::make_unique<LogoLoader>(paper.fitWidth(), threads, std::move(ready))) {}
@@ -48,7 +47,7 @@ bool LoadJob::Pump() {
   if (pumping_ || ended_) return ended_;
   pumping_ = true;
   bool more = Step();
-  while (more && waits_) more = Step();
+  while (more && waits()) more = Step();
   pumping_ = false;
   // One logo a call when the owner is called back: its events (a repaint, a click on Cancel)
   // go on between logos however far ahead the workers are.
@@ -75,7 +74,7 @@ bool LoadJob::Step() {
   }
   admitted_ = true;
   std::optional<FileLogo> made;
-  if (waits_) {
+  if (waits()) {
     made = loader_->Take();
   } else {
     made = loader_->TryTake();

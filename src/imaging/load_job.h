@@ -60,8 +60,8 @@ class LoadJob {
 
   // Takes the next logo if it is done (every logo, waiting for each, without a `ready` call),
   // asking the dialog for the next file where the files come from it; true once the run has
-  // ended. A call made from inside a message box
-  // or dialog of an outer call returns at once: the outer call goes on when that closes.
+  // ended. A call made from inside a message box or dialog of an outer call returns at once:
+  // the outer call goes on when that closes.
   bool Pump();
   // Ends the run as Cancel in the dialog would: the logos taken so far are finished and
   // packed, the files not yet taken are dropped.
@@ -81,6 +81,8 @@ class LoadJob {
   LoadJob(DownloadImage& image, TerminalHost& host, UserQuestions& questions,
           const PaperSettings& paper, bool fromDialog, std::vector<LoadedLogo> kept,
           unsigned threads, std::function<void()> ready);
+  // No ready call: Pump waits for each logo.
+  bool waits() const { return !again_; }
   // Moves one file further; false when the job must wait for a logo or has ended.
   bool Step();
   // Asks the dialog for the next file; false when the run ends instead.
@@ -89,7 +91,6 @@ class LoadJob {
 
   UserQuestions& questions_;
   const bool fromDialog_;
-  const bool waits_;                 // no ready call: Pump waits for each logo
   const std::function<void()> again_;  // the ready call, made by Pump when it took a logo
   LoadRun run_;
   std::unique_ptr<LogoLoader> loader_;

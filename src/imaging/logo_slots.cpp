@@ -62,15 +62,13 @@ std::array<uint8_t, 2> ComputeChecksum(const uint8_t* area, uint64_t length) {
   // bytes 0, 2, 4, 6 (in memory order) are the even offsets and 1, 3, 5, 7 the odd ones.
   uint8_t folded[8] = {};
   uint64_t i = 0;
-  if (length >= 8) {
-    uint64_t words = 0;
-    for (; i + 8 <= length; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, area + i, sizeof word);
-      words ^= word;
-    }
-    std::memcpy(folded, &words, sizeof words);
+  uint64_t words = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, area + i, sizeof word);
+    words ^= word;
   }
+  std::memcpy(folded, &words, sizeof words);
   std::array<uint8_t, 2> sum{};
   for (int b = 0; b < 8; ++b) sum[b & 1] ^= folded[b];
   for (; i < length; ++i) sum[i & 1] ^= area[i];

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "imaging/logo_slots.h"
+
 namespace lorvane {
 
 std::array<uint8_t, kStoreHeaderSize> StoreHeader(uint8_t modeByte, uint64_t length,
@@ -87,7 +89,10 @@ uint8_t XorOfBytes(std::span<const uint8_t> bytes) {
 
 void FoldChecksum(std::array<uint8_t, 2>& checksum, std::span<const uint8_t> bytes,
                   uint64_t offset) {
-  for (size_t i = 0; i < bytes.size(); ++i) checksum[(offset + i) % 2] ^= bytes[i];
+  // The chunk's own even and odd sums, swapped when it starts at an odd offset.
+  const std::array<uint8_t, 2> sum = ComputeChecksum(bytes.data(), bytes.size());
+  checksum[offset % 2] ^= sum[0];
+  checksum[(offset + 1) % 2] ^= sum[1];
 }
 
 }  // namespace lorvane

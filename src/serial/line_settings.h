@@ -17,7 +17,6 @@
 #include <optional>
 
 #include "config/connection_settings.h"
-#include "serial/write_timeout.h"
 
 namespace lorvane {
 

@@ -37,7 +37,6 @@ std::string Format(const char* format, ...) {
 // Everything that exists only while a port is open.
 struct OpenLink {
   std::unique_ptr<SerialLink> device;
-  std::string devicePath;
   std::thread receiver;
   // A write ended before its bytes were out: what it left queued is dropped at the close.
   // Under the write mutex.
@@ -176,7 +175,6 @@ bool PortSession::OpenPort() {
   s.Pane(1, s.BaseLine());
   if (!configured) return fail("the line settings were refused");
   auto link = std::make_unique<OpenLink>();
-  link->devicePath = *device;
   s.connected = true;  // before the thread: it may find the device gone at once
   try {
     link->receiver = std::thread(

@@ -40,37 +40,26 @@ void ReleaseSerialDevice(int fd) {
   ::flock(fd, LOCK_UN);
 }
 
-bool ConfigureLine(int fd, const ConnectionSettings& settings) {
-  const std::optional<termios> current = CurrentLine(fd);
-  const auto wanted = current ? TermiosForSettings(*current, settings) : std::nullopt;
-  return wanted && ::tcsetattr(fd, TCSANOW, &*wanted) == 0;
-}
+namespace {
 
+// The line's termios settings as they stand; nothing when they cannot be read.
 std::optional<termios> CurrentLine(int fd) {
   termios line;
   if (::tcgetattr(fd, &line) != 0) return std::nullopt;
   return line;
 }
 
-void RestoreLine(int fd, const termios& line) {
-  ::tcsetattr(fd, TCSANOW, &line);
+}  // namespace
+
+bool ConfigureLine(int fd, const ConnectionSettings& settings) {
+  const std::optional<termios> current = CurrentLine(fd);
+  const auto wanted = current ? TermiosForSettings(*current, settings) : std::nullopt;
+  return wanted && ::tcsetattr(fd, TCSANOW, &*wanted) == 0;
 }
 
 void SetDtr(int fd, bool raised) {
   const int bits = TIOCM_DTR;
   ::ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &bits);  // ENOTTY on a pseudo-terminal
-}
-
-void PurgeQueues(int fd) {
-  ::tcflush(fd, TCIOFLUSH);
-}
-
-void DiscardOutput(int fd) {
-  ::tcflush(fd, TCOFLUSH);
-}
-
-void PurgeInput(int fd) {
-  ::tcflush(fd, TCIFLUSH);
 }
 
 std::optional<bool> DsrRaised(int fd) {
@@ -132,7 +121,8 @@ class PosixLink : public SerialLink {
         counters_(ErrorCounters(port_.get())),
         lineFound_(CurrentLine(port_.get())) {}
   ~PosixLink() override {
-    if (lineFound_) RestoreLine(port_.get(), *lineFound_);
+    // The line as it was found, at once: what waits to go out is not waited for.
+    if (lineFound_) ::tcsetattr(port_.get(), TCSANOW, &*lineFound_);
     ReleaseSerialDevice(port_.get());
   }
 
@@ -190,9 +180,9 @@ class PosixLink : public SerialLink {
     return flags;
   }
 
-  void PurgeAll() override { PurgeQueues(port_.get()); }
-  void DiscardOutput() override { lorvane::DiscardOutput(port_.get()); }
-  void PurgeInput() override { lorvane::PurgeInput(port_.get()); }
+  void PurgeAll() override { ::tcflush(port_.get(), TCIOFLUSH); }
+  void DiscardOutput() override { ::tcflush(port_.get(), TCOFLUSH); }
+  void PurgeInput() override { ::tcflush(port_.get(), TCIFLUSH); }
 
  private:
   static LinkRead Lost(size_t count, int error) {

@@ -33,23 +33,8 @@ void ReleaseSerialDevice(int fd);
 // the driver refuses the settings.
 bool ConfigureLine(int fd, const ConnectionSettings& settings);
 
-// The line's termios settings as they stand; nothing when they cannot be read.
-std::optional<termios> CurrentLine(int fd);
-// Puts back settings read with CurrentLine, at once (what waits to go out is not waited for).
-void RestoreLine(int fd, const termios& line);
-
 // Raises or drops DTR. Quietly does nothing where the driver has no modem lines.
 void SetDtr(int fd, bool raised);
-
-// Discards what waits in both directions (and so ends a drain held up by flow control).
-void PurgeQueues(int fd);
-
-// Discards only what waits to go out: a line held by XOFF or CTS then cannot hold up the
-// close, which otherwise waits for the queue as long as the driver's closing wait allows.
-void DiscardOutput(int fd);
-
-// Discards only what came in and was not read.
-void PurgeInput(int fd);
 
 // DSR as the driver reports it; nothing when the driver has no modem lines.
 std::optional<bool> DsrRaised(int fd);

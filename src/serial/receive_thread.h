@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 Lorvane maintainers
 #pragma once
 // The receive thread of an open port. It sleeps in the link's read (serial_link.h) until the
-// port has bytes or is closing; each time the port has bytes it reads everything waiting (at most 2048 bytes:
-// a longer burst ends there and the rest comes as the next one), applies the answer rules
-// and shows the result. It ends when the wake-up descriptor is signalled, or by itself when
-// the device goes away; then it says so once in the log, on a line of its own, clears
+// port has bytes or is closing; each time the port has bytes it reads everything waiting (at
+// most 2048 bytes: a longer burst ends there and the rest comes as the next one), applies
+// the answer rules and shows the result. It ends when the link's read is woken for the close,
+// or by itself when the device goes away; then it says so once in the log, on a line of its own, clears
 // `connected` and sets the commands as after a Disconnect. It never waits for the
 // user-interface thread.
 

@@ -38,10 +38,6 @@ using namespace lorvane::testing_support;
 
 namespace {
 
-std::string Sample(const char* name) {
-  return std::string(LORVANE_SAMPLES_DIR) + "/" + name;
-}
-
 // What a load of `files` in this order lists: from the first dashes to the checksum line.
 std::string ListingOf(const std::vector<std::string>& files) {
   return LoadOneAfterAnother(files).log;
@@ -136,8 +132,9 @@ void LogosPanelRoadTest::removedAndReorderedLogosAreWhatThePrinterStores() {
   r.Select(1);
   QTest::mouseClick(r.panel().removeButton(), Qt::LeftButton);
   QCOMPARE(r.Names(), (QStringList{"mark-1bit.pcx", "mark-photo.jpg", "mark-alpha.png"}));
-  QTRY_COMPARE(r.LastListing(), ListingOf({Sample("mark-1bit.pcx"), Sample("mark-photo.jpg"),
-                                           Sample("mark-alpha.png")}));
+  QTRY_COMPARE(r.LastListing(),
+               ListingOf({SamplePath("mark-1bit.pcx"), SamplePath("mark-photo.jpg"),
+                          SamplePath("mark-alpha.png")}));
 
   LogoList* list = r.panel().list();
   DropOn(list->viewport(), LogoList::RowDragData(2),
@@ -146,8 +143,8 @@ void LogosPanelRoadTest::removedAndReorderedLogosAreWhatThePrinterStores() {
 
   r.Select(2);
   QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-  const std::vector<std::string> order{Sample("mark-alpha.png"), Sample("mark-photo.jpg"),
-                                       Sample("mark-1bit.pcx")};
+  const std::vector<std::string> order{SamplePath("mark-alpha.png"), SamplePath("mark-photo.jpg"),
+                                       SamplePath("mark-1bit.pcx")};
   QCOMPARE(r.Names(), (QStringList{"mark-alpha.png", "mark-photo.jpg", "mark-1bit.pcx"}));
   QTRY_COMPARE(r.LastListing(), ListingOf(order));
 
@@ -170,14 +167,14 @@ void LogosPanelRoadTest::removedAndReorderedLogosAreWhatThePrinterStores() {
   QVERIFY(!r.TestPrintEnabled());
   QTest::keyClick(list, Qt::Key_Delete);
   QVERIFY(!r.TestPrintEnabled());
-  QTRY_COMPARE(r.LastListing(), ListingOf({Sample("mark-1bit.pcx")}));
+  QTRY_COMPARE(r.LastListing(), ListingOf({SamplePath("mark-1bit.pcx")}));
 }
 
 void LogosPanelRoadTest::droppedFilesAreWhatThePrinterStores() {
   Road r;
   QVERIFY(r.started);
   QTRY_VERIFY(r.log().find("Connection success COM1") != std::string::npos);
-  const std::vector<std::string> dropped{Sample("mark-alpha.png"), Sample("mark-4bit.bmp")};
+  const std::vector<std::string> dropped{SamplePath("mark-alpha.png"), SamplePath("mark-4bit.bmp")};
   QVERIFY(DropOn(r.app->view().viewport(), FileDrag({QString::fromStdString(dropped[0]),
                                                      QString::fromStdString(dropped[1])})));
   r.app->UpdateCommandStates();
