@@ -101,8 +101,8 @@ ensure_deb_src() {
 
 # lorvane-cli.exe and the Windows tests in build-windows/, and the zip. The libraries it
 # links are built once into build-windows/third-party and kept there.
+# The caller has made sure of the deb-src entries (ensure_deb_src).
 build_windows() {
-  ensure_deb_src
   log "Windows libraries in build-windows/third-party (built once)"
   "$ROOT/scripts/windows/third_party.sh" "$ROOT/build-windows/third-party"
   log "building build-windows/ (mingw-w64)"
@@ -137,29 +137,41 @@ wait_windows_build() {
   return $status
 }
 
+# A Wine prefix in build-windows/wine with COM20 to COM29 on build-windows/wine-ports, for
+# the Windows build's tests and benchmarks; wine_prefix_down stops its server.
+wine_prefix_up() {
+  export WINEPREFIX=$ROOT/build-windows/wine WINEDEBUG=-all
+  export LORVANE_WINE_PORTS=$ROOT/build-windows/wine-ports
+  log "a Wine prefix in build-windows/wine, COM20 to COM29 on build-windows/wine-ports"
+  "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$LORVANE_WINE_PORTS"
+}
+wine_prefix_down() {
+  wineserver -k >/dev/null 2>&1  # it lists its objects as it goes
+}
+
 # The Windows build's tests under Wine: its unit tests (ctest starts each under Wine), then
 # lorvane-cli.exe end to end beside the Linux build in build/ (tests/windows/wine_e2e.sh).
 windows_tests() {
-  export WINEPREFIX=$ROOT/build-windows/wine WINEDEBUG=-all
-  log "a Wine prefix in build-windows/wine, COM20 to COM29 on build-windows/wine-ports"
-  "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$ROOT/build-windows/wine-ports"
+  wine_prefix_up
   local status=0
   log "Windows unit tests under Wine"
   run_ctest build-windows || status=1
   log "lorvane-cli.exe under Wine against the Linux build and the emulated printer"
   "$ROOT/tests/windows/wine_e2e.sh" "$ROOT/build" "$ROOT/build-windows" \
-    "$ROOT/build-windows/wine-ports" || status=1
-  wineserver -k >/dev/null 2>&1  # it lists its objects as it goes
+    "$LORVANE_WINE_PORTS" || status=1
+  wine_prefix_down
   return $status
 }
 
 cmd_windows() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_WINDOWS[@]}"
+  ensure_deb_src
   build_windows
 }
 
 cmd_windows_test() {
   ensure_packages "${PKG_BUILD[@]}" "${PKG_GUI[@]}" "${PKG_WINDOWS[@]}"
+  ensure_deb_src
   build_windows
   log "building the Linux command-line tool and emulated printer in build/"
   configure_and_build build -DLORVANE_GUI=ON --target lorvane-cli --target lorvane-printer-sim
@@ -232,13 +244,13 @@ cmd_bench() {
   # The window too: two benchmarks run it (the panel's moves, pictures dropped on it).
   configure_and_build build-bench -DLORVANE_GUI=ON -DLORVANE_TESTS=OFF -DLORVANE_BENCH=ON \
     -DCMAKE_BUILD_TYPE=Release
+  ensure_deb_src
   build_windows
-  export WINEPREFIX=$ROOT/build-windows/wine LORVANE_WINE_PORTS=$ROOT/build-windows/wine-ports
   export LORVANE_WINDOWS_BUILD=$ROOT/build-windows
-  "$ROOT/scripts/windows/wine_prefix.sh" "$WINEPREFIX" "$LORVANE_WINE_PORTS"
+  wine_prefix_up
   local status=0
   "$ROOT/bench/run_all.sh" "$ROOT/build-bench" || status=$?
-  WINEDEBUG=-all wineserver -k >/dev/null 2>&1
+  wine_prefix_down
   return $status
 }
 

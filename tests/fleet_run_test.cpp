@@ -31,7 +31,7 @@ TEST(FleetStop, ASecondCtrlCEndsTheProgramAtOnce) {
       [] {
         std::FILE* nowhere = std::fopen("/dev/null", "w");
         FleetConsole console(nowhere, nowhere, false);
-        const std::vector<PortTarget> targets{{std::nullopt, "/dev/null", "printer"}};
+        const std::vector<PortTarget> targets{{std::nullopt, "/dev/null", "printer", {}}};
         RunOnEveryPort(targets, console, [](PortWork& work) {
           ::kill(::getpid(), SIGINT);
           while (!work.stop) std::this_thread::sleep_for(1ms);

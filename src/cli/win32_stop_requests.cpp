@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "cli/stop_requests.h"
+#include "files/win32_handle.h"
 
 namespace lorvane::cli {
 
@@ -30,16 +31,12 @@ BOOL WINAPI TakeRequest(DWORD event) {
 }  // namespace
 
 struct StopRequests::State {
-  HANDLE request = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);  // auto-reset
-  HANDLE notified = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  ~State() {
-    ::CloseHandle(request);
-    ::CloseHandle(notified);
-  }
+  UniqueHandle request{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};  // auto-reset
+  UniqueHandle notified{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 };
 
 StopRequests::StopRequests() : state_(std::make_unique<State>()) {
-  requested = state_->request;
+  requested = state_->request.get();
   ::SetConsoleCtrlHandler(TakeRequest, TRUE);
 }
 
@@ -49,12 +46,12 @@ StopRequests::~StopRequests() {
 }
 
 bool StopRequests::Wait() {
-  const HANDLE waits[2] = {state_->request, state_->notified};
+  const HANDLE waits[2] = {state_->request.get(), state_->notified.get()};
   return ::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
 void StopRequests::Notify() {
-  ::SetEvent(state_->notified);
+  ::SetEvent(state_->notified.get());
 }
 
 void StopRequests::EndAtOnce() {

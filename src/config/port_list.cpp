@@ -3,6 +3,7 @@
 #include "config/port_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/trim.h"
 
@@ -69,6 +70,18 @@ std::optional<uint32_t> PortNumberOfDevice(const std::vector<ComPort>& ports,
   for (const ComPort& port : ports)
     if (port.devicePath == devicePath) return port.number;
   return std::nullopt;
+}
+
+std::vector<ComPort> WithEnvironmentPorts(
+    std::map<uint32_t, ComPort> listed,
+    const std::vector<std::pair<uint32_t, std::string>>& environment) {
+  for (const auto& [number, device] : environment) {
+    std::erase_if(listed, [&dev = device](const auto& e) { return e.second.devicePath == dev; });
+    listed.insert_or_assign(number, MakeComPort(number, device));
+  }
+  std::vector<ComPort> ports;
+  for (auto& [number, port] : listed) ports.push_back(std::move(port));
+  return ports;
 }
 
 }  // namespace lorvane

@@ -21,6 +21,7 @@
 // file keeps. Nothing here opens a device.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,5 +79,12 @@ std::optional<uint32_t> PortNumberOfDevice(const std::vector<ComPort>& ports,
 // "COM3=/dev/pts/4;COM5=/dev/ttyUSB0" as (number, device) pairs in their order; entries
 // that are not "COMn=PATH" with n from 1 to 255 are skipped.
 std::vector<std::pair<uint32_t, std::string>> ParseSerialComm(std::string_view text);
+
+// The machine's ports with the environment's entries (ParseSerialComm) put over them, in
+// number order: an entry wins over the port of its number, and over another number for the
+// same device.
+std::vector<ComPort> WithEnvironmentPorts(
+    std::map<uint32_t, ComPort> listed,
+    const std::vector<std::pair<uint32_t, std::string>>& environment);
 
 }  // namespace lorvane

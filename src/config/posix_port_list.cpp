@@ -221,15 +221,10 @@ std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
       numbering = std::move(*saved);
   }
 
-  // The environment's entries win: over a number, and over another number for the same device.
-  std::map<uint32_t, std::string>& listed = numbering.listed;
-  for (const auto& [number, device] : extra) {
-    std::erase_if(listed, [&dev = device](const auto& entry) { return entry.second == dev; });
-    listed[number] = device;
-  }
-  std::vector<ComPort> ports;
-  for (auto& [number, device] : listed) ports.push_back(MakeComPort(number, std::move(device)));
-  return ports;
+  std::map<uint32_t, ComPort> listed;
+  for (auto& [number, device] : numbering.listed)
+    listed.emplace(number, MakeComPort(number, std::move(device)));
+  return WithEnvironmentPorts(std::move(listed), extra);
 }
 
 }  // namespace lorvane

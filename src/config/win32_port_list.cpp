@@ -77,14 +77,7 @@ std::vector<ComPort> EnumerateComPorts(const PortListSources& sources) {
   } else {
     for (uint32_t n = 1; n <= kFallbackPorts; ++n) listed.emplace(n, MakeComPort(n, OpenName(n)));
   }
-  // The environment's entries win: over a number, and over another number for the same device.
-  for (const auto& [number, device] : ParseSerialComm(sources.serialComm)) {
-    std::erase_if(listed, [&dev = device](const auto& e) { return e.second.devicePath == dev; });
-    listed.insert_or_assign(number, MakeComPort(number, device));
-  }
-  std::vector<ComPort> ports;
-  for (auto& [number, port] : listed) ports.push_back(std::move(port));
-  return ports;
+  return WithEnvironmentPorts(std::move(listed), ParseSerialComm(sources.serialComm));
 }
 
 }  // namespace lorvane

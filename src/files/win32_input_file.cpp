@@ -5,7 +5,6 @@
 // open file must be a disk file, read at offsets without moving a shared position.
 
 #include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -13,16 +12,13 @@
 #include <cctype>
 
 #include "files/input_file.h"
+#include "files/win32_handle.h"
 #include "files/win32_text.h"
 
 namespace lorvane {
 namespace {
 
 constexpr const char* kNotRegular = "not a regular file";
-
-HANDLE HandleOf(const UniqueFd& fd) {
-  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.get()));
-}
 
 // "NUL", "com1.txt", "\\.\COM3": names that open a device wherever they stand.
 bool NamesADevice(const std::string& path) {
@@ -38,6 +34,11 @@ bool NamesADevice(const std::string& path) {
          stem[3] >= '1' && stem[3] <= '9';
 }
 
+// Why a file that could not be looked at or opened is refused.
+InputFailure FailureOf(DWORD error) {
+  return IsMissingFileError(error) ? InputFailure::kMissing : InputFailure::kUnreadable;
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path) {
@@ -49,8 +50,7 @@ InputFile::InputFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
-    Refuse(IsMissingFileError(error) ? InputFailure::kMissing : InputFailure::kUnreadable,
-           FileErrorText(error));
+    Refuse(FailureOf(error), FileErrorText(error));
     return;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -62,17 +62,15 @@ InputFile::InputFile(const std::string& path) {
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    Refuse(IsMissingFileError(error) ? InputFailure::kMissing : InputFailure::kUnreadable,
-           FileErrorText(error));
+    Refuse(FailureOf(error), FileErrorText(error));
     return;
   }
   // The look after the open catches a swap in between.
   BY_HANDLE_FILE_INFORMATION info{};
   const bool disk = ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
                     !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  fd_.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY));
+  fd_ = AdoptHandle(h, _O_RDONLY | _O_BINARY);
   if (!fd_) {
-    ::CloseHandle(h);
     Refuse(InputFailure::kUnreadable, FileErrorText(ERROR_TOO_MANY_OPEN_FILES));
     return;
   }

@@ -27,6 +27,7 @@
 #include "files/output_file.h"
 #include "files/output_rules.h"
 #include "files/temporary_cleanup.h"
+#include "files/win32_handle.h"
 #include "files/win32_text.h"
 
 namespace lorvane {
@@ -34,10 +35,6 @@ namespace lorvane {
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-HANDLE HandleOf(const UniqueFd& fd) {
-  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.get()));
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
@@ -51,24 +48,18 @@ std::string TemporaryPathIn(const std::string& folder) {
   return folder + "\\" + TemporaryName(uint32_t(random()));
 }
 
-// A CRT descriptor over `h` (it then owns the handle), or an empty one.
+// A CRT descriptor for writing over `h` (it then owns the handle), or an empty one.
 UniqueFd Adopt(HANDLE h) {
-  if (h == INVALID_HANDLE_VALUE) return UniqueFd{};
-  UniqueFd fd(::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY));
-  if (!fd) ::CloseHandle(h);
-  return fd;
+  return AdoptHandle(h, _O_WRONLY | _O_BINARY);
 }
 
 // The final path of an existing file, links followed; the path itself when it cannot be
 // opened to ask (it does not exist yet, or names a device).
 std::string FinalPath(const std::string& path) {
-  const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return path;
+  const UniqueHandle h = OpenToAsk(path);
+  if (!h) return path;
   wchar_t buffer[32768];
-  const DWORD n = ::GetFinalPathNameByHandleW(h, buffer, DWORD(std::size(buffer)), 0);
-  ::CloseHandle(h);
+  const DWORD n = ::GetFinalPathNameByHandleW(h.get(), buffer, DWORD(std::size(buffer)), 0);
   if (n == 0 || n >= std::size(buffer)) return path;
   std::wstring wide(buffer, n);
   if (wide.starts_with(L"\\\\?\\UNC\\")) wide = L"\\\\" + wide.substr(8);
@@ -87,11 +78,9 @@ struct Found {
 
 Found LookAt(const std::string& target) {
   Found found;
-  const std::wstring wide = WideFromUtf8(target);
-  const HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
+  DWORD error = 0;
+  const UniqueHandle h = OpenToAsk(target, &error);
+  if (!h) {
     if (!IsMissingFileError(error)) {
       found.exists = true;
       found.error = error;
@@ -99,14 +88,13 @@ Found LookAt(const std::string& target) {
     return found;
   }
   found.exists = true;
-  found.disk = ::GetFileType(h) == FILE_TYPE_DISK;
+  found.disk = ::GetFileType(h.get()) == FILE_TYPE_DISK;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (found.disk && ::GetFileInformationByHandle(h, &info)) {
+  if (found.disk && ::GetFileInformationByHandle(h.get(), &info)) {
     found.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     found.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     found.names = info.nNumberOfLinks;
   }
-  ::CloseHandle(h);
   return found;
 }
 
@@ -127,14 +115,9 @@ OutputTarget FactsOf(const Found& found) {
 
 // The volume and file index of the file `path` names; nothing when it cannot be opened.
 std::optional<std::tuple<DWORD, DWORD, DWORD>> FileIdOf(const std::string& path) {
-  const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueHandle h = OpenToAsk(path);
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = ::GetFileInformationByHandle(h, &info) != 0;
-  ::CloseHandle(h);
-  if (!known) return std::nullopt;
+  if (!h || !::GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
   return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 

@@ -47,6 +47,13 @@ void LogoPacker::Finish() {
   image_.modeByte = kModeByteLoaded;
 }
 
+bool LogosFit(std::span<const LoadedLogo> logos) {
+  if (logos.size() > size_t(kMaxLogos)) return false;
+  uint64_t blocks = 0;
+  for (const LoadedLogo& logo : logos) blocks += UsedBlocks(logo.pcx.size());
+  return blocks <= kAreaBlocks;
+}
+
 void PackLogos(std::span<const LoadedLogo> logos, DownloadImage& image, TerminalHost& host,
                const PaperSettings& paper) {
   LogoPacker packer(image, host, paper);

@@ -57,8 +57,11 @@ class LogoPacker {
   uint64_t sizeTotal_ = 0;
 };
 
+// Whether `logos` fit one image: 60 at most, their blocks within the area.
+bool LogosFit(std::span<const LoadedLogo> logos);
+
 // Packs `logos` in order, listing them with the total and the checksum, exactly as a load of
-// the same files would. The logos must fit, as they did when they were loaded.
+// the same files would. The logos must fit (LogosFit), as they did when they were loaded.
 void PackLogos(std::span<const LoadedLogo> logos, DownloadImage& image, TerminalHost& host,
                const PaperSettings& paper);
 

@@ -215,10 +215,7 @@ bool LogoStation::MoveLogo(int from, int to) {
 
 bool LogoStation::RestoreLogos(std::span<const LoadedLogo> logos) {
   State& s = *state_;
-  if (!s.CanEditLogos() || logos.size() > size_t(kMaxLogos)) return false;
-  uint64_t blocks = 0;
-  for (const LoadedLogo& logo : logos) blocks += UsedBlocks(logo.pcx.size());
-  if (blocks > kAreaBlocks) return false;
+  if (!s.CanEditLogos() || !LogosFit(logos)) return false;
   s.logos.assign(logos.begin(), logos.end());
   s.Repack();
   return true;

@@ -19,6 +19,7 @@
 #include <span>
 #include <utility>
 
+#include "files/win32_handle.h"
 #include "files/win32_text.h"
 #include "serial/serial_link.h"
 #include "serial/stall_watch.h"
@@ -37,29 +38,15 @@ constexpr std::chrono::milliseconds kLookAtTheQueue{100};  // how often a write 
 constexpr int kFailedReadsToGiveUp = 8;
 constexpr BYTE kXon = 0x11, kXoff = 0x13;
 
-class Handle {
- public:
-  explicit Handle(HANDLE h = nullptr) : h_(h) {}
-  Handle(Handle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
-  }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
-};
-
-Handle NewEvent() {
-  return Handle(::CreateEventW(nullptr, TRUE, FALSE, nullptr));  // manual reset, not signalled
+// A manual-reset event, not signalled.
+UniqueHandle NewEvent() {
+  return UniqueHandle(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
 }
 
 class Win32Link : public SerialLink {
  public:
-  Win32Link(Handle port, Handle wake, Handle readEvent, Handle writeEvent, const DCB& lineFound)
+  Win32Link(UniqueHandle port, UniqueHandle wake, UniqueHandle readEvent, UniqueHandle writeEvent,
+            const DCB& lineFound)
       : port_(std::move(port)),
         wake_(std::move(wake)),
         readEvent_(std::move(readEvent)),
@@ -101,9 +88,7 @@ class Win32Link : public SerialLink {
     int failures = 0;
     while (!Woken()) {
       DWORD n = 0;
-      const DWORD error = Transfer(readEvent_, [&](OVERLAPPED& o) {
-        return ::ReadFile(port_.get(), room.data(), 1, nullptr, &o);
-      }, n, INFINITE);
+      const DWORD error = ReadOverlapped(room.data(), 1, n);
       if (Woken()) break;
       if (error == 0 && n == 0) continue;  // a second without a byte
       if (error == ERROR_TIMEOUT) continue;  // the same, as Wine reports it
@@ -185,19 +170,18 @@ class Win32Link : public SerialLink {
  private:
   bool Woken() const { return ::WaitForSingleObject(wake_.get(), 0) == WAIT_OBJECT_0; }
 
-  // Starts an overlapped transfer with `start` and waits for its end or the wake-up (then
+  // Reads up to `want` bytes into `into` and waits for the read's end or the wake-up (then
   // cancels it). 0 with `n` set when it completed, else the error.
-  template <typename Start>
-  DWORD Transfer(const Handle& event, Start start, DWORD& n, DWORD waitMs) {
-    ::ResetEvent(event.get());
+  DWORD ReadOverlapped(uint8_t* into, DWORD want, DWORD& n) {
+    ::ResetEvent(readEvent_.get());
     OVERLAPPED o{};
-    o.hEvent = event.get();
+    o.hEvent = readEvent_.get();
     n = 0;
-    if (!start(o)) {
+    if (!::ReadFile(port_.get(), into, want, nullptr, &o)) {
       const DWORD error = ::GetLastError();
       if (error != ERROR_IO_PENDING) return error;
-      const HANDLE waits[2] = {event.get(), wake_.get()};
-      if (::WaitForMultipleObjects(2, waits, FALSE, waitMs) != WAIT_OBJECT_0)
+      const HANDLE waits[2] = {readEvent_.get(), wake_.get()};
+      if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0)
         ::CancelIoEx(port_.get(), &o);
     }
     return ::GetOverlappedResult(port_.get(), &o, &n, TRUE) ? 0 : ::GetLastError();
@@ -211,9 +195,7 @@ class Win32Link : public SerialLink {
       if (!ClearErrors(stat) || stat.cbInQue == 0) break;
       const DWORD want = DWORD(std::min<size_t>(stat.cbInQue, room.size() - count));
       DWORD n = 0;
-      const DWORD error = Transfer(readEvent_, [&](OVERLAPPED& o) {
-        return ::ReadFile(port_.get(), room.data() + count, want, nullptr, &o);
-      }, n, INFINITE);
+      const DWORD error = ReadOverlapped(room.data() + count, want, n);
       count += n;
       if (error != 0 || n == 0) break;
     }
@@ -238,10 +220,10 @@ class Win32Link : public SerialLink {
     return stat.cbOutQue;
   }
 
-  Handle port_;
-  Handle wake_;  // set once, when the port closes
-  Handle readEvent_;
-  Handle writeEvent_;
+  UniqueHandle port_;
+  UniqueHandle wake_;  // set once, when the port closes
+  UniqueHandle readEvent_;
+  UniqueHandle writeEvent_;
   std::atomic<uint32_t> lineErrors_{0};  // CE_ flags seen since the last TakeLineErrors
   DCB lineFound_;                        // put back when the port closes
 };
@@ -251,8 +233,9 @@ class Win32Link : public SerialLink {
 Result<std::unique_ptr<SerialLink>, std::string> SerialLink::Open(
     const std::string& device, std::chrono::milliseconds timeoutPerByte) {
   // Share mode 0: nobody else may open the port while we have it.
-  Handle port(::CreateFileW(WideFromUtf8(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
+  UniqueHandle port(::CreateFileW(WideFromUtf8(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
   auto fail = [&](DWORD code) -> Result<std::unique_ptr<SerialLink>, std::string> {
     return device + ": " + SystemErrorText(code);
   };
@@ -260,7 +243,7 @@ Result<std::unique_ptr<SerialLink>, std::string> SerialLink::Open(
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   if (!::GetCommState(port.get(), &dcb)) return fail(::GetLastError());  // not a serial port
-  Handle wake = NewEvent(), readEvent = NewEvent(), writeEvent = NewEvent();
+  UniqueHandle wake = NewEvent(), readEvent = NewEvent(), writeEvent = NewEvent();
   if (!wake || !readEvent || !writeEvent) return fail(::GetLastError());
 
   ::SetCommMask(port.get(), EV_RXCHAR);

@@ -12,25 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "files/win32_handle.h"
 #include "files/win32_text.h"
 #include "support/cli_run.h"
 
 namespace lorvane::testing_support {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (h_ != nullptr) ::CloseHandle(h_);
-  }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 SECURITY_ATTRIBUTES Inherited() {
   return {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -91,10 +78,10 @@ CliOutcome RunCliIn(const ScratchDir& dir, const std::vector<std::string>& args,
   for (const std::string& arg : args) commandLine += L" " + Quoted(arg);
 
   SECURITY_ATTRIBUTES inherit = Inherited();
-  const Handle input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherit, OPEN_EXISTING, 0, nullptr));
-  const Handle out(CaptureFile()), err(CaptureFile());
-  if (!input.get() || !out.get() || !err.get()) {
+  const UniqueHandle input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherit, OPEN_EXISTING, 0, nullptr));
+  const UniqueHandle out(CaptureFile()), err(CaptureFile());
+  if (!input || !out || !err) {
     ADD_FAILURE() << "no files for the program's output: error " << ::GetLastError();
     return outcome;
   }
@@ -110,7 +97,7 @@ CliOutcome RunCliIn(const ScratchDir& dir, const std::vector<std::string>& args,
     ADD_FAILURE() << "cannot start " << LORVANE_CLI_EXE << ": error " << ::GetLastError();
     return outcome;
   }
-  const Handle running(process.hProcess), thread(process.hThread);
+  const UniqueHandle running(process.hProcess), thread(process.hThread);
   const auto deadlineMs = DWORD(conditions.deadline.count() * 1000);
   if (::WaitForSingleObject(running.get(), deadlineMs) == WAIT_TIMEOUT) {
     ::TerminateProcess(running.get(), 1);
